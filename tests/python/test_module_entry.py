@@ -1,0 +1,60 @@
+"""The module refuses to load into an interpreter of another minor version."""
+
+import glob
+import json
+import os
+import shutil
+import subprocess
+import sys
+from pathlib import Path
+
+import pytest
+
+CHILD_IMPORT = """
+import json, os, sys
+directory, name, lazy = sys.argv[1], sys.argv[2], sys.argv[3] == "lazy"
+sys.path.insert(0, directory)
+if lazy:
+    sys.setdlopenflags(os.RTLD_LAZY)
+try:
+    __import__(name)
+    outcome = {"error": None}
+except ImportError as error:
+    outcome = {"error": str(error)}
+outcome["version"] = sys.version
+print(json.dumps(outcome))
+"""
+
+
+def find_interpreter(version: str):
+    """Newest pyenv build of `version`, else pythonX.Y on PATH."""
+    pyenv_root = os.environ.get("PYENV_ROOT", os.path.expanduser("~/.pyenv"))
+    builds = glob.glob(os.path.join(pyenv_root, "versions", f"{version}.*", "bin", "python"))
+    if builds:
+        return max(builds, key=lambda path: [int(part) for part in
+                                             Path(path).parts[-3].split(".") if part.isdigit()])
+    return shutil.which(f"python{version}")
+
+
+# 3.13 no longer exports a private C-API function that the module's pybind11
+# code calls, so with the interpreter's default eager binding the dynamic
+# linker refuses the file before the init function runs. Lazy binding lets
+# the init function's own version check answer, as it does on platforms
+# that resolve symbols on first use.
+@pytest.mark.parametrize("other_version, binding", [("3.11", "eager"), ("3.13", "lazy")])
+def test_other_interpreter_gets_version_mismatch(q, tmp_path, other_version, binding):
+    interpreter = find_interpreter(other_version)
+    if interpreter is None:
+        pytest.skip(f"python{other_version} is not installed")
+    # A plain .so name is one that every CPython accepts as an extension module.
+    shutil.copy(q.__file__, tmp_path / f"{q.__name__}.so")
+
+    child = subprocess.run(
+        [interpreter, "-I", "-c", CHILD_IMPORT, str(tmp_path), q.__name__, binding],
+        capture_output=True, text=True, timeout=60, check=True)
+    outcome = json.loads(child.stdout)
+
+    built_for = f"{sys.version_info.major}.{sys.version_info.minor}"
+    assert outcome["error"] == (
+        f"Python version mismatch: module was compiled for Python {built_for}, "
+        f"but the interpreter version is incompatible: {outcome['version']}.")
