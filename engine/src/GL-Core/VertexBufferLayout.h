@@ -14,7 +14,7 @@ struct VertexBufferElement {
 
 class VertexBufferLayout {
 public:
-    // Only 32-bit float components are supported.
+    // Supported component types: float, int and unsigned int (32 bits each).
     template <typename T>
     void Push(unsigned int count);
 
@@ -22,11 +22,17 @@ public:
     const std::vector<VertexBufferElement>& GetElements() const { return m_Elements; }
 
 private:
+    void PushElement(unsigned int type, unsigned int count, unsigned int componentSize);
+
     std::vector<VertexBufferElement> m_Elements;
     unsigned int m_Stride = 0;
 };
 
 template <>
 void VertexBufferLayout::Push<float>(unsigned int count);
+template <>
+void VertexBufferLayout::Push<int>(unsigned int count);
+template <>
+void VertexBufferLayout::Push<unsigned int>(unsigned int count);
 
 } // namespace quorbel

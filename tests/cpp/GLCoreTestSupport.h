@@ -1,0 +1,64 @@
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "GL-Core/GLErrorCheck.h"
+
+namespace quorbel::test {
+
+// Everything that call writes to the standard error stream.
+template <typename Call>
+std::string CapturedStderr(Call&& call)
+{
+    testing::internal::CaptureStderr();
+    call();
+    return testing::internal::GetCapturedStderr();
+}
+
+// Pretends the GL context is gone (as after Application::Quit) while it lives.
+class ContextGoneScope {
+public:
+    ContextGoneScope() : m_Saved(g_GLContextAlive) { g_GLContextAlive = false; }
+    ~ContextGoneScope() { g_GLContextAlive = m_Saved; }
+    ContextGoneScope(const ContextGoneScope&) = delete;
+    ContextGoneScope& operator=(const ContextGoneScope&) = delete;
+
+private:
+    bool m_Saved;
+};
+
+// A fresh directory for the files of one test, removed with everything in it.
+class TempDir {
+public:
+    TempDir()
+    {
+        std::random_device random;
+        m_Path = std::filesystem::temp_directory_path() / ("quorbel-test-" + std::to_string(random()));
+        std::filesystem::create_directories(m_Path);
+    }
+    ~TempDir()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_Path, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    // Writes bytes as they are (no newline translation) and returns the file's path.
+    std::string Write(const std::string& name, const std::string& bytes) const
+    {
+        const std::filesystem::path path = m_Path / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+
+private:
+    std::filesystem::path m_Path;
+};
+
+} // namespace quorbel::test
