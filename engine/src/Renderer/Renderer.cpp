@@ -1,0 +1,129 @@
+#include "Renderer/Renderer.h"
+
+#include <glad/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "Core/MapAt.h"
+#include "GL-Core/VertexBufferLayout.h"
+
+namespace quorbel {
+
+static_assert(sizeof(Vertex) == 32, "the vertex layout below expects 32 tightly packed bytes");
+
+namespace {
+
+// The 32-bit float nearest to pi / 180.
+constexpr float kDegreesToRadians = 0.017453292f;
+
+} // namespace
+
+glm::mat4 GetModelMatrix(const Transform& transform)
+{
+    glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(transform.pos.x, transform.pos.y, 0.0f));
+    model = glm::rotate(model, transform.rotation * kDegreesToRadians, glm::vec3(0.0f, 0.0f, 1.0f));
+    return glm::scale(model, glm::vec3(transform.scale.x, transform.scale.y, 1.0f));
+}
+
+Renderer::Renderer(MeshManager* meshManager, MaterialManager* materialManager)
+    : m_MeshManager(meshManager),
+      m_MaterialManager(materialManager),
+      m_VertexBuffer(nullptr, 0, GL_DYNAMIC_DRAW),
+      m_IndexBuffer(nullptr, 0, GL_DYNAMIC_DRAW)
+{
+    m_VertexArray.Bind();
+    VertexBufferLayout layout;
+    layout.Push<float>(2);  // position
+    layout.Push<float>(2);  // texCoord
+    layout.Push<float>(4);  // a_Color
+    m_VertexArray.AddBuffer(m_VertexBuffer, layout);
+}
+
+void Renderer::Clear() const
+{
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void Renderer::Draw(const std::vector<Batch>& batches, const TransformMap& transforms,
+                    const ColorMap& colors, const Camera& camera)
+{
+    const glm::mat4 mvp = camera.projection * camera.view;
+    for (const Batch& batch : batches) {
+        // A batch without entries has no material to draw with.
+        if (batch.entries.empty())
+            continue;
+
+        // The first entry's material speaks for the whole batch.
+        const MaterialHandle materialHandle = batch.entries.front().material;
+        const Material& material = m_MaterialManager->Get(materialHandle);
+        const MaterialDesc& desc = *m_MaterialManager->GetDesc(materialHandle);
+        Shader& shader = *m_MaterialManager->GetShader(material.shader);
+        const Texture& texture = *m_MaterialManager->GetTexture(material.texture);
+
+        shader.Bind();
+        texture.Bind(static_cast<unsigned int>(desc.textureSlot));
+        shader.SetUniformMat4f("u_MVP", mvp);
+        // Sprite colours travel in the vertices.
+        shader.SetUniform4f("u_Color", 1.0f, 1.0f, 1.0f, 1.0f);
+        if (desc.hasTexture)
+            shader.SetUniform1i("u_Texture", desc.textureSlot);
+
+        DrawBatch(batch, transforms, colors);
+    }
+}
+
+void Renderer::DrawBatch(const Batch& batch, const TransformMap& transforms, const ColorMap& colors)
+{
+    m_Vertices.clear();
+    m_Indices.clear();
+    m_Vertices.reserve(batch.entries.size() * 4);
+    m_Indices.reserve(batch.entries.size() * 6);
+
+    for (const RenderEntry& entry : batch.entries) {
+        const Mesh& mesh = m_MeshManager->Get(entry.mesh);
+        const auto base = static_cast<std::uint32_t>(m_Vertices.size());
+        const Transform& transform = MapAt(transforms, entry.id);
+        const types::Vec4 color = MapAt(colors, entry.id);
+
+        // Only the 2D terms of the model matrix reach a vertex with z = 0.
+        const glm::mat4 model = GetModelMatrix(transform);
+        const float m00 = model[0][0], m01 = model[0][1];
+        const float m10 = model[1][0], m11 = model[1][1];
+        const float m30 = model[3][0], m31 = model[3][1];
+        for (const MeshVertex& vertex : mesh.vertices) {
+            const float x = vertex.position.x;
+            const float y = vertex.position.y;
+            m_Vertices.push_back(
+                Vertex{{m00 * x + m10 * y + m30, m01 * x + m11 * y + m31}, vertex.texCoord, color});
+        }
+        for (const std::uint32_t index : mesh.indices)
+            m_Indices.push_back(base + index);
+    }
+
+    if (m_Vertices.empty() || m_Indices.empty())
+        return;
+
+    m_VertexBuffer.SetData(m_Vertices.data(),
+                           static_cast<unsigned int>(m_Vertices.size() * sizeof(Vertex)));
+    m_IndexBuffer.SetData(m_Indices.data(), static_cast<unsigned int>(m_Indices.size()));
+    m_VertexArray.Bind();
+    // Bound after the vertex array, the index buffer becomes its element buffer.
+    m_IndexBuffer.Bind();
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m_IndexBuffer.GetCount()), GL_UNSIGNED_INT,
+                   nullptr);
+}
+
+void Renderer::Shutdown()
+{
+    m_IndexBuffer.Unbind();
+    m_VertexArray.Unbind();
+    m_VertexBuffer.Unbind();
+    m_IndexBuffer.Release();
+    m_VertexArray.Release();
+    m_VertexBuffer.Release();
+    m_Indices.clear();
+    m_Vertices.clear();
+    m_MaterialManager->Reset();
+    m_MeshManager->Clear();
+}
+
+} // namespace quorbel

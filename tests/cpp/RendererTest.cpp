@@ -1,0 +1,423 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "GLTestFixture.h"
+#include "Renderer/Renderer.h"
+#include "ThrowMessage.h"
+
+using namespace quorbel;
+using quorbel::test::GLContextTest;
+using quorbel::test::Pixel;
+
+namespace {
+
+const char* const kBasic = "@embed/Shaders/Basic";
+const char* const kTextureShader = "@embed/Shaders/Texture";
+const char* const kDefaultTexture = "@embed/Textures/Default";
+const std::vector<std::uint32_t> kQuadIndices = {0, 1, 2, 2, 3, 0};
+
+// Swaps glad's glDrawElements for one that records each call's index count,
+// and puts the real entry point back when it goes out of scope.
+class DrawCallCounter {
+public:
+    DrawCallCounter() : m_Real(glad_glDrawElements)
+    {
+        s_Active = this;
+        glad_glDrawElements = &Record;
+    }
+    ~DrawCallCounter()
+    {
+        glad_glDrawElements = m_Real;
+        s_Active = nullptr;
+    }
+    DrawCallCounter(const DrawCallCounter&) = delete;
+    DrawCallCounter& operator=(const DrawCallCounter&) = delete;
+
+    const std::vector<GLsizei>& IndexCounts() const { return m_IndexCounts; }
+
+private:
+    static void GLAD_API_PTR Record(GLenum mode, GLsizei count, GLenum type, const void* indices)
+    {
+        s_Active->m_IndexCounts.push_back(count);
+        s_Active->m_Real(mode, count, type, indices);
+    }
+
+    static inline DrawCallCounter* s_Active = nullptr;
+    PFNGLDRAWELEMENTSPROC m_Real;
+    std::vector<GLsizei> m_IndexCounts;
+};
+
+struct SpriteSpec {
+    std::string shader = kBasic;
+    bool textured = false;
+    int textureSlot = 0;
+    types::Vec2 halfSize{1, 1};
+    Transform transform;
+    types::Vec4 color{1, 1, 1, 1};
+    GeometryType geometry = GeometryType::Quad;
+    std::vector<std::uint32_t> indices = kQuadIndices;
+};
+
+// One window pixel per world unit, origin at the window's centre, y up.
+class RendererTest : public GLContextTest {
+protected:
+    static constexpr float kHalf = kWindowSize / 2.0f;
+
+    void SetUp() override
+    {
+        GLContextTest::SetUp();
+        if (IsSkipped())
+            return;
+        m_Materials.LoadDefaultTexture();
+        m_Renderer = std::make_unique<Renderer>(&m_Meshes, &m_Materials);
+        m_Camera.projection = glm::ortho(-kHalf, kHalf, -kHalf, kHalf, -1.0f, 1.0f);
+        glViewport(0, 0, kWindowSize, kWindowSize);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glClearColor(0, 0, 0, 0);
+        m_Renderer->Clear();
+    }
+
+    RenderEntry AddSprite(std::int32_t id, const SpriteSpec& spec)
+    {
+        const auto handle = static_cast<std::uint32_t>(id);
+        MeshDesc mesh{spec.halfSize, {{0, 2}, {0, 2}, {0, 4}}, spec.indices, spec.geometry};
+        m_Meshes.Build(m_Meshes.Register(mesh, handle));
+        MaterialDesc material{spec.shader, spec.textured, spec.textured ? kDefaultTexture : "",
+                              spec.textureSlot};
+        m_Materials.Build(m_Materials.Register(material, handle));
+        m_Transforms[id] = spec.transform;
+        m_Colors[id] = spec.color;
+        return RenderEntry{id, handle, handle, 0};
+    }
+
+    Batch MakeBatch(std::vector<RenderEntry> entries)
+    {
+        const Material& material = m_Materials.Get(entries.front().material);
+        return Batch{{0, material.shader, material.texture}, std::move(entries)};
+    }
+
+    void Draw(const std::vector<Batch>& batches)
+    {
+        m_Renderer->Draw(batches, m_Transforms, m_Colors, m_Camera);
+    }
+
+    GLuint ProgramOf(std::int32_t id)
+    {
+        return m_Materials.GetShader(m_Materials.Get(static_cast<std::uint32_t>(id)).shader)
+            ->GetRendererID();
+    }
+
+    static Pixel PixelAtWorld(float x, float y)
+    {
+        return ReadPixel(static_cast<int>(kHalf + x), static_cast<int>(kHalf + y));
+    }
+
+    MeshManager m_Meshes;
+    MaterialManager m_Materials;
+    TransformMap m_Transforms;
+    ColorMap m_Colors;
+    Camera m_Camera;
+    std::unique_ptr<Renderer> m_Renderer;  // last: released before the managers
+};
+
+void ExpectPixelNear(const Pixel& actual, const Pixel& expected, int tolerance = 2)
+{
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_LE(std::abs(actual[i] - expected[i]), tolerance)
+            << "channel " << i << ": got " << int(actual[i]) << ", want " << int(expected[i]);
+}
+
+TEST(ModelMatrix, ScalesThenRotatesThenTranslates)
+{
+    Transform transform{{10, 20}, 90, {2, 1}};
+    const glm::vec4 corner = GetModelMatrix(transform) * glm::vec4(-1, -1, 0, 1);
+    EXPECT_NEAR(corner.x, 11.0f, 1e-5f);
+    EXPECT_NEAR(corner.y, 18.0f, 1e-5f);
+}
+
+struct TransformCase {
+    const char* name;
+    Transform transform;
+    std::vector<types::Vec2> corners;  // mesh corners in quad order, world units
+};
+
+class RendererTransform : public RendererTest,
+                          public ::testing::WithParamInterface<TransformCase> {};
+
+TEST_P(RendererTransform, PutsTransformedCornersWithSpriteColourIntoTheVertexList)
+{
+    SpriteSpec spec;
+    spec.transform = GetParam().transform;
+    spec.color = {0.1f, 0.2f, 0.3f, 0.4f};
+    Draw({MakeBatch({AddSprite(1, spec)})});
+
+    const std::vector<Vertex>& vertices = m_Renderer->GetVertices();
+    const std::vector<types::Vec2> texCoords = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    ASSERT_EQ(vertices.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(vertices[i].position.x, GetParam().corners[i].x, 1e-5f);
+        EXPECT_NEAR(vertices[i].position.y, GetParam().corners[i].y, 1e-5f);
+        EXPECT_EQ(vertices[i].texCoord.x, texCoords[i].x);
+        EXPECT_EQ(vertices[i].texCoord.y, texCoords[i].y);
+        EXPECT_EQ(vertices[i].color.r, 0.1f);
+        EXPECT_EQ(vertices[i].color.g, 0.2f);
+        EXPECT_EQ(vertices[i].color.b, 0.3f);
+        EXPECT_EQ(vertices[i].color.a, 0.4f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RendererTransform,
+    ::testing::Values(
+        TransformCase{"MoveOnly", {{3, -4}, 0, {1, 1}}, {{2, -5}, {4, -5}, {4, -3}, {2, -3}}},
+        TransformCase{"ScaleRotateMove", {{10, 20}, 90, {2, 1}}, {{11, 18}, {11, 22}, {9, 22}, {9, 18}}},
+        TransformCase{"RotateBackwards", {{0, 0}, -90, {1, 3}}, {{-3, 1}, {-3, -1}, {3, -1}, {3, 1}}}),
+    [](const ::testing::TestParamInfo<TransformCase>& info) { return info.param.name; });
+
+TEST_F(RendererTest, TwoQuadsInOneBatchShareOneDrawWithOffsetIndices)
+{
+    SpriteSpec spec;
+    const Batch batch = MakeBatch({AddSprite(1, spec), AddSprite(2, spec)});
+    DrawCallCounter counter;
+    Draw({batch});
+
+    EXPECT_EQ(m_Renderer->GetIndices(),
+              (std::vector<std::uint32_t>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}));
+    EXPECT_EQ(counter.IndexCounts(), (std::vector<GLsizei>{12}));
+}
+
+TEST_F(RendererTest, IssuesOneDrawCallPerBatchEveryFrame)
+{
+    SpriteSpec spec;
+    std::vector<Batch> batches;
+    batches.push_back(MakeBatch({AddSprite(1, spec), AddSprite(2, spec)}));
+    batches.push_back(MakeBatch({AddSprite(3, spec)}));
+    std::vector<RenderEntry> many;
+    for (std::int32_t id = 10; id < 15; ++id)
+        many.push_back(AddSprite(id, spec));
+    batches.push_back(MakeBatch(many));
+
+    DrawCallCounter counter;
+    Draw(batches);
+    Draw(batches);
+    EXPECT_EQ(counter.IndexCounts(), (std::vector<GLsizei>{12, 6, 30, 12, 6, 30}));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(RendererTest, EmptyBatchListDrawsAndBindsNothing)
+{
+    glUseProgram(0);
+    DrawCallCounter counter;
+    Draw({});
+    GLint program = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_EQ(program, 0);
+    EXPECT_TRUE(counter.IndexCounts().empty());
+}
+
+TEST_F(RendererTest, BatchWithoutEntriesIsSkipped)
+{
+    SpriteSpec spec;
+    DrawCallCounter counter;
+    Draw({Batch{}, MakeBatch({AddSprite(1, spec)})});
+    EXPECT_EQ(counter.IndexCounts(), (std::vector<GLsizei>{6}));
+}
+
+TEST_F(RendererTest, MeshesWithoutVerticesOrIndicesBindTheShaderButDrawNothing)
+{
+    SpriteSpec noVertices;
+    noVertices.geometry = static_cast<GeometryType>(3);
+    SpriteSpec noIndices;
+    noIndices.indices = {};
+    for (const SpriteSpec& spec : {noVertices, noIndices}) {
+        glUseProgram(0);
+        DrawCallCounter counter;
+        Draw({MakeBatch({AddSprite(1, spec), AddSprite(2, spec)})});
+        GLint program = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        EXPECT_EQ(static_cast<GLuint>(program), ProgramOf(1));
+        EXPECT_TRUE(counter.IndexCounts().empty());
+    }
+}
+
+TEST_F(RendererTest, SetsColourUniformToWhiteAndTextureUniformOnlyForTexturedMaterials)
+{
+    SpriteSpec textured;
+    textured.shader = kTextureShader;
+    textured.textured = true;
+    textured.textureSlot = 2;
+    SpriteSpec untextured;
+    untextured.shader = kTextureShader;
+    const Batch texturedBatch = MakeBatch({AddSprite(1, textured)});
+    const Batch untexturedBatch = MakeBatch({AddSprite(2, untextured)});
+    const GLuint program = ProgramOf(1);
+    ASSERT_EQ(program, ProgramOf(2));
+
+    // The untextured batch drawn last must leave the textured batch's sampler unit.
+    Draw({texturedBatch, untexturedBatch});
+    GLint unit = -1;
+    glGetUniformiv(program, glGetUniformLocation(program, "u_Texture"), &unit);
+    EXPECT_EQ(unit, 2);
+    GLint activeUnit = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
+    EXPECT_EQ(activeUnit, GL_TEXTURE0);  // the untextured material's slot 0
+    GLfloat color[4] = {};
+    glGetUniformfv(program, glGetUniformLocation(program, "u_Color"), color);
+    EXPECT_EQ(std::vector<GLfloat>(color, color + 4), (std::vector<GLfloat>{1, 1, 1, 1}));
+}
+
+TEST_F(RendererTest, TexturedMaterialOnBasicShaderWarnsOnEveryDraw)
+{
+    SpriteSpec untextured;
+    SpriteSpec textured;
+    textured.textured = true;
+    textured.textureSlot = 1;
+    const Batch quiet = MakeBatch({AddSprite(1, untextured)});
+    const Batch warns = MakeBatch({AddSprite(2, textured)});
+
+    ::testing::internal::CaptureStderr();
+    Draw({quiet, warns});
+    Draw({warns});
+    const std::string warning =
+        "[OpenGL Shader Uniform](@embed/Shaders/Basic) : Shader uniform u_Texture doesn't exist !\n";
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), warning + warning);
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<void(TransformMap&, ColorMap&, RenderEntry&)> breakSecondSprite;
+    const char* failure;  // exception type and message
+};
+
+class RendererFailure : public RendererTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(RendererFailure, StopsDrawingAtTheBrokenBatch)
+{
+    SpriteSpec spec;
+    RenderEntry first = AddSprite(1, spec);
+    RenderEntry second = AddSprite(2, spec);
+    RenderEntry third = AddSprite(3, spec);
+    GetParam().breakSecondSprite(m_Transforms, m_Colors, second);
+    const std::vector<Batch> batches = {Batch{{}, {first}}, Batch{{}, {second}}, Batch{{}, {third}}};
+
+    DrawCallCounter counter;
+    std::string failure;
+    try {
+        Draw(batches);
+    } catch (const std::out_of_range& error) {
+        failure = std::string("out_of_range: ") + error.what();
+    } catch (const std::runtime_error& error) {
+        failure = std::string("runtime_error: ") + error.what();
+    }
+    EXPECT_EQ(failure, GetParam().failure);
+    EXPECT_EQ(counter.IndexCounts(), (std::vector<GLsizei>{6}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RendererFailure,
+    ::testing::Values(
+        FailureCase{"MissingTransform",
+                    [](TransformMap& t, ColorMap&, RenderEntry&) { t.erase(2); },
+                    "out_of_range: invalid unordered_map<K, T> key"},
+        FailureCase{"MissingColour",
+                    [](TransformMap&, ColorMap& c, RenderEntry&) { c.erase(2); },
+                    "out_of_range: invalid unordered_map<K, T> key"},
+        FailureCase{"MissingMesh",
+                    [](TransformMap&, ColorMap&, RenderEntry& e) { e.mesh = 99; },
+                    "runtime_error: [Mesh Manager] Invalid MeshHandle provided."},
+        FailureCase{"MissingMaterial",
+                    [](TransformMap&, ColorMap&, RenderEntry& e) { e.material = 0xFFFFFFFFu; },
+                    "runtime_error: [Material Manager] Invalid MaterialHandle provided (4294967295)."}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+TEST_F(RendererTest, ShutdownUnbindsReleasesAndResetsTheManagers)
+{
+    SpriteSpec spec;
+    Draw({MakeBatch({AddSprite(1, spec)})});
+    m_Renderer->Shutdown();
+
+    GLint arrayBuffer = -1, vertexArray = -1;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
+    EXPECT_EQ(arrayBuffer, 0);
+    EXPECT_EQ(vertexArray, 0);
+    EXPECT_TRUE(m_Renderer->GetVertices().empty());
+    EXPECT_TRUE(m_Renderer->GetIndices().empty());
+    EXPECT_THROW(m_Meshes.Get(1), std::runtime_error);
+    EXPECT_THROW(m_Materials.Get(1), std::runtime_error);
+    EXPECT_NE(m_Materials.GetTexture(0)->GetRendererID(), 0u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(RendererTest, DrawsColouredQuadsOfOneBatchWhereTheyStand)
+{
+    struct Quad {
+        types::Vec2 pos;
+        types::Vec4 color;
+        Pixel expected;
+    };
+    const std::vector<Quad> quads = {
+        {{-16, 16}, {1, 0, 0, 1}, {255, 0, 0, 255}},
+        {{16, 16}, {0, 1, 0, 1}, {0, 255, 0, 255}},
+        {{-16, -16}, {0, 0, 1, 1}, {0, 0, 255, 255}},
+        {{16, -16}, {1, 1, 1, 0.5f}, {128, 128, 128, 255}},  // alpha over black
+    };
+    std::vector<RenderEntry> entries;
+    for (std::size_t i = 0; i < quads.size(); ++i) {
+        SpriteSpec spec;
+        spec.halfSize = {8, 8};
+        spec.transform.pos = quads[i].pos;
+        spec.color = quads[i].color;
+        entries.push_back(AddSprite(static_cast<std::int32_t>(i + 1), spec));
+    }
+    Draw({MakeBatch(entries)});
+
+    for (const Quad& quad : quads)
+        ExpectPixelNear(PixelAtWorld(quad.pos.x, quad.pos.y), quad.expected);
+    ExpectPixelNear(PixelAtWorld(0, 0), {0, 0, 0, 0});
+}
+
+struct TintCase {
+    const char* name;
+    types::Vec4 color;  // rgb tint, a = tint strength
+    Pixel magenta;      // the placeholder's magenta squares after tinting
+};
+
+class TexturedQuad : public RendererTest, public ::testing::WithParamInterface<TintCase> {};
+
+TEST_P(TexturedQuad, ShowsPlaceholderUprightWithTint)
+{
+    SpriteSpec spec;
+    spec.shader = kTextureShader;
+    spec.textured = true;
+    spec.textureSlot = 1;
+    spec.halfSize = {kHalf, kHalf};
+    spec.color = GetParam().color;
+    Draw({MakeBatch({AddSprite(1, spec)})});
+
+    const float q = kHalf / 2;
+    ExpectPixelNear(PixelAtWorld(-q, q), GetParam().magenta);  // top left
+    ExpectPixelNear(PixelAtWorld(q, -q), GetParam().magenta);  // bottom right
+    ExpectPixelNear(PixelAtWorld(q, q), {0, 0, 0, 255});
+    ExpectPixelNear(PixelAtWorld(-q, -q), {0, 0, 0, 255});
+}
+
+// Grey of the magenta texel (253, 0, 253): (0.299 + 0.114) * 253 = 104.5.
+INSTANTIATE_TEST_SUITE_P(
+    Table, TexturedQuad,
+    ::testing::Values(TintCase{"StrengthZeroKeepsTexel", {1, 0.5f, 0, 0}, {253, 0, 253, 255}},
+                      TintCase{"StrengthOneGivesGreyTimesColour", {1, 0.5f, 0, 1}, {104, 52, 0, 255}},
+                      TintCase{"HalfStrengthBlends", {1, 0.5f, 0, 0.5f}, {179, 26, 127, 255}}),
+    [](const ::testing::TestParamInfo<TintCase>& info) { return info.param.name; });
+
+} // namespace
