@@ -29,6 +29,10 @@ struct Character {
 // Opens a built-in font by name, or a font file.
 void LoadFace(const std::string& path, FT_Library library, FT_Face* face);
 
+// Coverage (0-255) of one pixel of a rendered glyph bitmap. Packed one-, two-
+// and four-bit bitmaps are expanded; other modes are read a byte per pixel.
+std::uint8_t GlyphCoverage(const FT_Bitmap& bitmap, std::uint32_t row, std::uint32_t column);
+
 class TextRenderer {
 public:
     TextRenderer(const std::string& fontPath, int pixelSize);
@@ -47,6 +51,10 @@ public:
     const std::unordered_map<char, Character>& GetCharacters() const { return m_Characters; }
 
 private:
+    void PackGlyphs(FT_Face face, std::vector<unsigned char>& atlas);
+    void UploadAtlas(const std::vector<unsigned char>& atlas);
+    void CreateQuadBuffer();
+
     unsigned int m_AtlasTexture = 0;
     int m_PixelSize = 0;
     int m_AtlasWidth = 0;

@@ -1,0 +1,126 @@
+#include "Core/Scene.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "Core/MapAt.h"
+#include "Core/Object.h"
+#include "Core/TextObject.h"
+#include "Core/WorldContext.h"
+
+namespace quorbel {
+
+Scene::Scene(std::shared_ptr<WorldContext> world)
+    : m_World(std::move(world))
+{
+}
+
+// A failure while registering or building leaves the id used up and the
+// managers as they are; the scene itself records nothing for the sprite.
+std::shared_ptr<Object> Scene::SpawnObject(const MeshDesc& mesh, const MaterialDesc& material,
+                                           const types::Vec2& pos, const std::int32_t& zIndex)
+{
+    const std::int32_t id = m_NextObjectId++;
+    const MeshHandle meshHandle = m_World->meshManager.Register(mesh, static_cast<MeshHandle>(id));
+    const MaterialHandle materialHandle =
+        m_World->materialManager.Register(material, static_cast<MaterialHandle>(id));
+    m_World->meshManager.Build(meshHandle);
+    m_World->materialManager.Build(materialHandle);
+
+    m_RenderComponents[id] = RenderComponent{meshHandle, materialHandle, zIndex};
+    std::shared_ptr<Scene> self = shared_from_this();
+    m_Objects[id] = std::make_shared<Object>(std::move(self), id);
+    m_Transforms[id] = Transform{pos, 0.0f, types::Vec2{1.0f, 1.0f}};
+    m_Colors[id] = types::Vec4{0.0f, 0.0f, 0.0f, 0.0f};
+    m_Dirty = true;
+    return m_Objects[id];
+}
+
+// Labels are not part of the render queue, so the dirty flag stays as it is.
+std::shared_ptr<TextObject> Scene::SpawnTextObject(const types::Vec2& pos, const std::string& text,
+                                                   const float& scale)
+{
+    const std::int32_t id = m_NextTextId++;
+    m_Texts[id] = TextData{text, pos, types::Vec2{scale, scale}, types::Vec4{0.0f, 0.0f, 0.0f, 1.0f}};
+    std::shared_ptr<Scene> self = shared_from_this();
+    m_TextObjects[id] = std::make_shared<TextObject>(std::move(self), id);
+    return m_TextObjects[id];
+}
+
+// The id counters survive so that an id is never handed out twice.
+void Scene::Clear()
+{
+    m_RenderComponents.clear();
+    m_Transforms.clear();
+    m_Objects.clear();
+    m_TextObjects.clear();
+    m_Colors.clear();
+    m_RenderQueue.clear();
+    m_Texts.clear();
+}
+
+const std::vector<RenderEntry>& Scene::GetRenderQueue()
+{
+    if (!m_Dirty)
+        return m_RenderQueue;
+
+    m_RenderQueue.clear();
+    m_RenderQueue.reserve(m_RenderComponents.size());
+    for (const auto& [id, component] : m_RenderComponents) {
+        // A sprite without a transform cannot be drawn: fail and rebuild next time.
+        MapAt(m_Transforms, id);
+        m_RenderQueue.push_back(RenderEntry{id, component.mesh, component.material, component.zIndex});
+    }
+    std::sort(m_RenderQueue.begin(), m_RenderQueue.end(),
+              [](const RenderEntry& a, const RenderEntry& b) { return a.zIndex < b.zIndex; });
+    m_Dirty = false;
+    return m_RenderQueue;
+}
+
+// Rebuilt from the current materials every frame, so a retextured sprite moves
+// to its new batch without a queue rebuild.
+std::vector<Batch> Scene::BuildBatches()
+{
+    std::map<BatchKey, std::vector<RenderEntry>> grouped;
+    for (const RenderEntry& entry : GetRenderQueue()) {
+        const Material& material = m_World->materialManager.Get(entry.material);
+        grouped[BatchKey{entry.zIndex, material.shader, material.texture}].push_back(entry);
+    }
+
+    std::vector<Batch> batches;
+    batches.reserve(grouped.size());
+    for (auto& [key, entries] : grouped)
+        batches.push_back(Batch{key, std::move(entries)});
+    return batches;
+}
+
+void Scene::CollectTexts(std::vector<TextData>& out) const
+{
+    out.clear();
+    out.reserve(m_Texts.size());
+    for (const auto& [id, text] : m_Texts)
+        out.push_back(text);
+}
+
+Transform& Scene::GetTransform(const std::int32_t& id)
+{
+    return MapAt(m_Transforms, id);
+}
+
+types::Vec4& Scene::GetColor(const std::int32_t& id)
+{
+    return MapAt(m_Colors, id);
+}
+
+TextData& Scene::GetTextData(const std::int32_t& id)
+{
+    return MapAt(m_Texts, id);
+}
+
+RenderComponent& Scene::GetRenderComponent(const std::int32_t& id)
+{
+    return MapAt(m_RenderComponents, id);
+}
+
+} // namespace quorbel
