@@ -29,6 +29,7 @@
 #include "Core/WorldContext.h"
 #include "GL-Core/GLErrorCheck.h"
 #include "GLCoreTestSupport.h"
+#include "GLTestFixture.h"
 #include "ThrowMessage.h"
 
 namespace quorbel::test {
@@ -43,13 +44,6 @@ using Rgb = std::array<int, 3>;
 constexpr int kWidth = 400;
 constexpr int kHeight = 200;
 constexpr int kMaxFramesToWait = 3000;
-
-// Set by the test script: a missing display or tool fails the run instead of skipping.
-bool DisplayIsRequired()
-{
-    const char* required = std::getenv("QUORBEL_REQUIRE_DISPLAY");
-    return required != nullptr && std::string(required) == "1";
-}
 
 bool StartsWith(const std::string& text, const std::string& prefix)
 {

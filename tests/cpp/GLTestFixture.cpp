@@ -32,6 +32,8 @@ void RecordGLFWError(int code, const char* description)
     g_LastGLFWError = "GLFW error " + std::to_string(code) + ": " + description;
 }
 
+} // namespace
+
 // The test script sets QUORBEL_REQUIRE_DISPLAY so that a broken display fails
 // the run instead of quietly skipping every GL test.
 bool DisplayIsRequired()
@@ -39,8 +41,6 @@ bool DisplayIsRequired()
     const char* required = std::getenv("QUORBEL_REQUIRE_DISPLAY");
     return required != nullptr && std::string(required) == "1";
 }
-
-} // namespace
 
 void GLContextTest::SetUpTestSuite()
 {

@@ -12,6 +12,10 @@ namespace quorbel::test {
 
 using Pixel = std::array<unsigned char, 4>;
 
+// True when the test script asks for a working display (QUORBEL_REQUIRE_DISPLAY=1):
+// a missing display then fails the run instead of skipping.
+bool DisplayIsRequired();
+
 // Opens one hidden 64x64 window with an OpenGL 3.3 core context for the whole
 // suite and loads glad. Without a display every test of the suite is skipped.
 class GLContextTest : public ::testing::Test {
