@@ -418,6 +418,34 @@ TEST_F(ApplicationTest, AfterQuitAHeldSceneIsClearedAndOutlivesTheContext)
     EXPECT_EQ(sprite->LockScene(), nullptr);
 }
 
+// The old world's GL names mean nothing in the next context; dropping it
+// there must not delete whatever the new context gave the same names.
+TEST_F(ApplicationTest, AWorldHeldAcrossQuitAndInitDeletesNothingOfTheNextContext)
+{
+    Application app("generations");
+    Open(app);
+    auto oldScene = app.MakeNewScene();
+    app.Quit();
+    // Quit leaves a freshly loaded placeholder behind in the old world.
+    const unsigned int oldName = oldScene->GetWorld().materialManager.GetTexture(0)->GetRendererID();
+    ASSERT_NE(oldName, 0u);
+
+    Open(app);
+    std::vector<unsigned int> names;
+    while (names.empty() || (names.back() < oldName && names.size() < 256)) {
+        names.push_back(0);
+        glGenTextures(1, &names.back());
+        glBindTexture(GL_TEXTURE_2D, names.back());
+    }
+    ASSERT_TRUE(std::find(names.begin(), names.end(), oldName) != names.end() ||
+                glIsTexture(oldName) == GL_TRUE);
+
+    oldScene.reset();
+    EXPECT_EQ(glIsTexture(oldName), GL_TRUE);
+    glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
+    app.Quit();
+}
+
 TEST_F(ApplicationTest, AFontThatCannotBeLoadedStopsInitButQuitStillCleansUp)
 {
     Application app("no font", "/nonexistent/font.ttf");

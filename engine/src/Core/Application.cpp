@@ -102,6 +102,7 @@ int Application::Init(int width, int height)
     g_WindowOwner = this;
 
     glfwMakeContextCurrent(m_Window);
+    ++g_GLContextGeneration;
     g_GLContextAlive = true;
     if (gladLoadGL(glfwGetProcAddress) == 0)
         throw std::runtime_error("Could not load glad.");

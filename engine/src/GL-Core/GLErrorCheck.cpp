@@ -7,6 +7,7 @@
 namespace quorbel {
 
 bool g_GLContextAlive = false;
+unsigned int g_GLContextGeneration = 0;
 
 void GLDiscardErrors()
 {

@@ -6,6 +6,16 @@ namespace quorbel {
 // objects that outlive the window must not touch a dead context.
 extern bool g_GLContextAlive;
 
+// Counts the contexts made current so far. A shader or texture can outlive
+// its context inside a world the script still holds; its GL name then means
+// nothing (or another object) in a later context and must not be deleted.
+extern unsigned int g_GLContextGeneration;
+
+inline bool GLContextIsAlive(unsigned int generation)
+{
+    return g_GLContextAlive && generation == g_GLContextGeneration;
+}
+
 void GLDiscardErrors();
 void GLReportError(const char* callText, const char* file, int line);
 

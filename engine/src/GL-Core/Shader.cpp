@@ -40,7 +40,7 @@ bool Contains(const std::string& text, const char* word) { return text.find(word
 } // namespace
 
 Shader::Shader(const std::string& name)
-    : m_FilePath(name)
+    : m_FilePath(name), m_ContextGeneration(g_GLContextGeneration)
 {
     // Without a context the GL entry points are not loaded: calling one would crash the process.
     if (!g_GLContextAlive)
@@ -64,7 +64,7 @@ Shader::Shader(const std::string& name)
 
 Shader::~Shader()
 {
-    if (m_RendererID == 0 || !g_GLContextAlive)
+    if (m_RendererID == 0 || !GLContextIsAlive(m_ContextGeneration))
         return;
     glUseProgram(0);
     glDeleteProgram(m_RendererID);

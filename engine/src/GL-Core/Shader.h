@@ -38,6 +38,7 @@ private:
     std::string m_FilePath;
     unsigned int m_RendererID = 0;
     std::unordered_map<std::string, int> m_UniformLocations;
+    unsigned int m_ContextGeneration;  // the context m_RendererID belongs to
 };
 
 } // namespace quorbel

@@ -38,6 +38,7 @@ void Texture::Load(const std::string& path)
         m_LocalBuffer = stbi_load(path.c_str(), &m_Width, &m_Height, &fileChannels, 4);
     }
 
+    m_ContextGeneration = g_GLContextGeneration;
     GL_CHECKED(21, glGenTextures(1, &m_RendererID));
     GL_CHECKED(22, glBindTexture(GL_TEXTURE_2D, m_RendererID));
     GL_CHECKED(24, glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR));
@@ -64,7 +65,7 @@ Texture::~Texture() { DeleteGLTexture(); }
 
 void Texture::DeleteGLTexture()
 {
-    if (m_RendererID == 0 || !g_GLContextAlive)
+    if (m_RendererID == 0 || !GLContextIsAlive(m_ContextGeneration))
         return;
     GL_CHECKED(46, glBindTexture(GL_TEXTURE_2D, 0));
     GL_CHECKED(65, glDeleteTextures(1, &m_RendererID));

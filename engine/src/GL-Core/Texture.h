@@ -27,6 +27,7 @@ private:
     unsigned char* m_LocalBuffer = nullptr;
     int m_Width = 0;
     int m_Height = 0;
+    unsigned int m_ContextGeneration = 0;  // the context m_RendererID belongs to
 };
 
 } // namespace quorbel
