@@ -57,6 +57,8 @@ public:
         return path.string();
     }
 
+    std::string Path() const { return m_Path.string(); }
+
 private:
     std::filesystem::path m_Path;
 };

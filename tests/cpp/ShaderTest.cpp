@@ -84,6 +84,13 @@ TEST(ShaderSourceTest, FileIsReadByteForByte)
     EXPECT_EQ(Shader::LoadSource(dir.Write("empty.shader", "")), "");
 }
 
+TEST(ShaderSourceTest, ADirectoryIsAFileThatCannotBeOpened)
+{
+    TempDir dir;
+    EXPECT_EQ(ThrowMessage<std::runtime_error>([&] { Shader::LoadSource(dir.Path()); }),
+              "[OpenGL Shader Processing] Could not open shader file: " + dir.Path());
+}
+
 TEST(ShaderSourceTest, BasicSourceParsesIntoFifteenAndTenLfLines)
 {
     const ShaderSources sources = Shader::ParseShader(Shader::LoadSource("@embed/Shaders/Basic"));

@@ -29,10 +29,16 @@ const BuiltInShader kBuiltInShaders[] = {
 
 std::string ReadWholeFile(const std::string& path)
 {
+    const std::string cannotOpen = "[OpenGL Shader Processing] Could not open shader file: " + path;
     std::ifstream file(path, std::ios::in | std::ios::binary);
     if (!file)
-        throw std::runtime_error("[OpenGL Shader Processing] Could not open shader file: " + path);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        throw std::runtime_error(cannotOpen);
+    try {
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        // Some systems open a directory as a file, then fail the first read.
+        throw std::runtime_error(cannotOpen);
+    }
 }
 
 bool Contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
