@@ -55,7 +55,7 @@ private:
     std::vector<GLsizei> m_IndexCounts;
 };
 
-struct SpriteSpec {
+struct SpriteSetup {
     std::string shader = kBasic;
     bool textured = false;
     int textureSlot = 0;
@@ -86,16 +86,16 @@ protected:
         m_Renderer->Clear();
     }
 
-    RenderEntry AddSprite(std::int32_t id, const SpriteSpec& spec)
+    RenderEntry AddSprite(std::int32_t id, const SpriteSetup& sprite)
     {
         const auto handle = static_cast<std::uint32_t>(id);
-        MeshDesc mesh{spec.halfSize, {{0, 2}, {0, 2}, {0, 4}}, spec.indices, spec.geometry};
+        MeshDesc mesh{sprite.halfSize, {{0, 2}, {0, 2}, {0, 4}}, sprite.indices, sprite.geometry};
         m_Meshes.Build(m_Meshes.Register(mesh, handle));
-        MaterialDesc material{spec.shader, spec.textured, spec.textured ? kDefaultTexture : "",
-                              spec.textureSlot};
+        MaterialDesc material{sprite.shader, sprite.textured, sprite.textured ? kDefaultTexture : "",
+                              sprite.textureSlot};
         m_Materials.Build(m_Materials.Register(material, handle));
-        m_Transforms[id] = spec.transform;
-        m_Colors[id] = spec.color;
+        m_Transforms[id] = sprite.transform;
+        m_Colors[id] = sprite.color;
         return RenderEntry{id, handle, handle, 0};
     }
 
@@ -155,10 +155,10 @@ class RendererTransform : public RendererTest,
 
 TEST_P(RendererTransform, PutsTransformedCornersWithSpriteColourIntoTheVertexList)
 {
-    SpriteSpec spec;
-    spec.transform = GetParam().transform;
-    spec.color = {0.1f, 0.2f, 0.3f, 0.4f};
-    Draw({MakeBatch({AddSprite(1, spec)})});
+    SpriteSetup sprite;
+    sprite.transform = GetParam().transform;
+    sprite.color = {0.1f, 0.2f, 0.3f, 0.4f};
+    Draw({MakeBatch({AddSprite(1, sprite)})});
 
     const std::vector<Vertex>& vertices = m_Renderer->GetVertices();
     const std::vector<types::Vec2> texCoords = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -186,8 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RendererTest, TwoQuadsInOneBatchShareOneDrawWithOffsetIndices)
 {
-    SpriteSpec spec;
-    const Batch batch = MakeBatch({AddSprite(1, spec), AddSprite(2, spec)});
+    SpriteSetup sprite;
+    const Batch batch = MakeBatch({AddSprite(1, sprite), AddSprite(2, sprite)});
     DrawCallCounter counter;
     Draw({batch});
 
@@ -198,13 +198,13 @@ TEST_F(RendererTest, TwoQuadsInOneBatchShareOneDrawWithOffsetIndices)
 
 TEST_F(RendererTest, IssuesOneDrawCallPerBatchEveryFrame)
 {
-    SpriteSpec spec;
+    SpriteSetup sprite;
     std::vector<Batch> batches;
-    batches.push_back(MakeBatch({AddSprite(1, spec), AddSprite(2, spec)}));
-    batches.push_back(MakeBatch({AddSprite(3, spec)}));
+    batches.push_back(MakeBatch({AddSprite(1, sprite), AddSprite(2, sprite)}));
+    batches.push_back(MakeBatch({AddSprite(3, sprite)}));
     std::vector<RenderEntry> many;
     for (std::int32_t id = 10; id < 15; ++id)
-        many.push_back(AddSprite(id, spec));
+        many.push_back(AddSprite(id, sprite));
     batches.push_back(MakeBatch(many));
 
     DrawCallCounter counter;
@@ -227,22 +227,22 @@ TEST_F(RendererTest, EmptyBatchListDrawsAndBindsNothing)
 
 TEST_F(RendererTest, BatchWithoutEntriesIsSkipped)
 {
-    SpriteSpec spec;
+    SpriteSetup sprite;
     DrawCallCounter counter;
-    Draw({Batch{}, MakeBatch({AddSprite(1, spec)})});
+    Draw({Batch{}, MakeBatch({AddSprite(1, sprite)})});
     EXPECT_EQ(counter.IndexCounts(), (std::vector<GLsizei>{6}));
 }
 
 TEST_F(RendererTest, MeshesWithoutVerticesOrIndicesBindTheShaderButDrawNothing)
 {
-    SpriteSpec noVertices;
+    SpriteSetup noVertices;
     noVertices.geometry = static_cast<GeometryType>(3);
-    SpriteSpec noIndices;
+    SpriteSetup noIndices;
     noIndices.indices = {};
-    for (const SpriteSpec& spec : {noVertices, noIndices}) {
+    for (const SpriteSetup& sprite : {noVertices, noIndices}) {
         glUseProgram(0);
         DrawCallCounter counter;
-        Draw({MakeBatch({AddSprite(1, spec), AddSprite(2, spec)})});
+        Draw({MakeBatch({AddSprite(1, sprite), AddSprite(2, sprite)})});
         GLint program = 0;
         glGetIntegerv(GL_CURRENT_PROGRAM, &program);
         EXPECT_EQ(static_cast<GLuint>(program), ProgramOf(1));
@@ -252,11 +252,11 @@ TEST_F(RendererTest, MeshesWithoutVerticesOrIndicesBindTheShaderButDrawNothing)
 
 TEST_F(RendererTest, SetsColourUniformToWhiteAndTextureUniformOnlyForTexturedMaterials)
 {
-    SpriteSpec textured;
+    SpriteSetup textured;
     textured.shader = kTextureShader;
     textured.textured = true;
     textured.textureSlot = 2;
-    SpriteSpec untextured;
+    SpriteSetup untextured;
     untextured.shader = kTextureShader;
     const Batch texturedBatch = MakeBatch({AddSprite(1, textured)});
     const Batch untexturedBatch = MakeBatch({AddSprite(2, untextured)});
@@ -278,8 +278,8 @@ TEST_F(RendererTest, SetsColourUniformToWhiteAndTextureUniformOnlyForTexturedMat
 
 TEST_F(RendererTest, TexturedMaterialOnBasicShaderWarnsOnEveryDraw)
 {
-    SpriteSpec untextured;
-    SpriteSpec textured;
+    SpriteSetup untextured;
+    SpriteSetup textured;
     textured.textured = true;
     textured.textureSlot = 1;
     const Batch quiet = MakeBatch({AddSprite(1, untextured)});
@@ -303,10 +303,10 @@ class RendererFailure : public RendererTest, public ::testing::WithParamInterfac
 
 TEST_P(RendererFailure, StopsDrawingAtTheBrokenBatch)
 {
-    SpriteSpec spec;
-    RenderEntry first = AddSprite(1, spec);
-    RenderEntry second = AddSprite(2, spec);
-    RenderEntry third = AddSprite(3, spec);
+    SpriteSetup sprite;
+    RenderEntry first = AddSprite(1, sprite);
+    RenderEntry second = AddSprite(2, sprite);
+    RenderEntry third = AddSprite(3, sprite);
     GetParam().breakSecondSprite(m_Transforms, m_Colors, second);
     const std::vector<Batch> batches = {Batch{{}, {first}}, Batch{{}, {second}}, Batch{{}, {third}}};
 
@@ -342,8 +342,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RendererTest, ShutdownUnbindsReleasesAndResetsTheManagers)
 {
-    SpriteSpec spec;
-    Draw({MakeBatch({AddSprite(1, spec)})});
+    SpriteSetup sprite;
+    Draw({MakeBatch({AddSprite(1, sprite)})});
     m_Renderer->Shutdown();
 
     GLint arrayBuffer = -1, vertexArray = -1;
@@ -374,11 +374,11 @@ TEST_F(RendererTest, DrawsColouredQuadsOfOneBatchWhereTheyStand)
     };
     std::vector<RenderEntry> entries;
     for (std::size_t i = 0; i < quads.size(); ++i) {
-        SpriteSpec spec;
-        spec.halfSize = {8, 8};
-        spec.transform.pos = quads[i].pos;
-        spec.color = quads[i].color;
-        entries.push_back(AddSprite(static_cast<std::int32_t>(i + 1), spec));
+        SpriteSetup sprite;
+        sprite.halfSize = {8, 8};
+        sprite.transform.pos = quads[i].pos;
+        sprite.color = quads[i].color;
+        entries.push_back(AddSprite(static_cast<std::int32_t>(i + 1), sprite));
     }
     Draw({MakeBatch(entries)});
 
@@ -397,13 +397,13 @@ class TexturedQuad : public RendererTest, public ::testing::WithParamInterface<T
 
 TEST_P(TexturedQuad, ShowsPlaceholderUprightWithTint)
 {
-    SpriteSpec spec;
-    spec.shader = kTextureShader;
-    spec.textured = true;
-    spec.textureSlot = 1;
-    spec.halfSize = {kHalf, kHalf};
-    spec.color = GetParam().color;
-    Draw({MakeBatch({AddSprite(1, spec)})});
+    SpriteSetup sprite;
+    sprite.shader = kTextureShader;
+    sprite.textured = true;
+    sprite.textureSlot = 1;
+    sprite.halfSize = {kHalf, kHalf};
+    sprite.color = GetParam().color;
+    Draw({MakeBatch({AddSprite(1, sprite)})});
 
     const float q = kHalf / 2;
     ExpectPixelNear(PixelAtWorld(-q, q), GetParam().magenta);  // top left
