@@ -11,7 +11,7 @@ APT_PACKAGES=(
 )
 PYTHON_VERSIONS=(3.12 3.10)
 PIP_REQUIREMENTS=(
-    "pybind11>=3.1,<3.2"
+    "pybind11==3.0.4"
     "pytest>=9.2,<9.3"
     "scikit-build-core==1.2.0"
     "fonttools==4.65.0"
