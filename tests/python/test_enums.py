@@ -1,6 +1,8 @@
 """Key, Direction and InputTrigger: members, values, comparison rules."""
 
 import string
+from decimal import Decimal
+from fractions import Fraction
 
 import pytest
 
@@ -62,6 +64,52 @@ def test_text_forms(q):
 ])
 def test_equality(q, expression, expected):
     assert eval(expression) is expected
+
+
+# The unscoped enumerations hand their integer to Python's own ==, so every
+# numeric type that equals that integer compares equal, in either order.
+@pytest.mark.parametrize("member, other, expected", [
+    ("Direction.Left", 3.0, True),
+    ("Direction.Left", 3.5, False),
+    ("Direction.Right", Fraction(2), True),
+    ("Direction.Right", Fraction(5, 2), False),
+    ("Direction.Bottom", Decimal("1"), True),
+    ("Direction.Bottom", Decimal("1.1"), False),
+    ("Direction.Left", 3, True),
+    ("Direction.Left", 2, False),
+    ("Direction.Bottom", True, True),
+    ("Direction.Top", False, True),
+    ("Direction.Right", True, False),
+    ("Direction.Top", None, False),
+    ("Direction.Right", "InputTrigger.Release", True),
+    ("Direction.Top", "InputTrigger.Hold", False),
+    ("InputTrigger.Release", 2.0, True),
+    ("InputTrigger.Release", 2.25, False),
+    ("InputTrigger.Hold", Fraction(1), True),
+    ("InputTrigger.Hold", Fraction(1, 3), False),
+    ("InputTrigger.Press", Decimal("0"), True),
+    ("InputTrigger.Press", Decimal("-0.5"), False),
+    ("InputTrigger.Release", 2, True),
+    ("InputTrigger.Release", 0, False),
+    ("InputTrigger.Hold", True, True),
+    ("InputTrigger.Press", False, True),
+    ("InputTrigger.Release", True, False),
+    ("InputTrigger.Press", None, False),
+    ("InputTrigger.Release", "Direction.Right", True),
+    ("InputTrigger.Press", "Direction.Left", False),
+], ids=repr)
+def test_unscoped_equality_follows_the_integer(q, member, other, expected):
+    def resolve(value):
+        if isinstance(value, str):
+            enum_name, name = value.split(".")
+            return getattr(getattr(q, enum_name), name)
+        return value
+
+    member, other = resolve(member), resolve(other)
+    assert (member == other) is expected
+    assert (member != other) is (not expected)
+    assert (other == member) is expected
+    assert (other != member) is (not expected)
 
 
 def test_hash_is_the_value_hash(q):

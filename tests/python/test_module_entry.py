@@ -1,5 +1,6 @@
 """The module refuses to load into an interpreter of another minor version."""
 
+import ctypes
 import glob
 import json
 import os
@@ -58,3 +59,53 @@ def test_other_interpreter_gets_version_mismatch(q, tmp_path, other_version, bin
     assert outcome["error"] == (
         f"Python version mismatch: module was compiled for Python {built_for}, "
         f"but the interpreter version is incompatible: {outcome['version']}.")
+
+
+class ModuleDefBase(ctypes.Structure):
+    _fields_ = [("ob_refcnt", ctypes.c_ssize_t), ("ob_type", ctypes.c_void_p),
+                ("m_init", ctypes.c_void_p), ("m_index", ctypes.c_ssize_t),
+                ("m_copy", ctypes.c_void_p)]
+
+
+class ModuleDef(ctypes.Structure):
+    _fields_ = [("m_base", ModuleDefBase), ("m_name", ctypes.c_char_p),
+                ("m_doc", ctypes.c_char_p), ("m_size", ctypes.c_ssize_t),
+                ("m_methods", ctypes.c_void_p), ("m_slots", ctypes.c_void_p),
+                ("m_traverse", ctypes.c_void_p), ("m_clear", ctypes.c_void_p),
+                ("m_free", ctypes.c_void_p)]
+
+
+class ModuleDefSlot(ctypes.Structure):
+    _fields_ = [("slot", ctypes.c_int), ("value", ctypes.c_void_p)]
+
+
+PY_MOD_CREATE, PY_MOD_EXEC, PY_MOD_MULTIPLE_INTERPRETERS = 1, 2, 3
+
+
+def test_module_definition_and_slot_list(q):
+    # Calling the init function again is what a re-import does; it hands back
+    # the same static definition.
+    init = getattr(ctypes.PyDLL(q.__file__), f"PyInit_{q.__name__}")
+    init.restype = ctypes.c_void_p
+    definition = ModuleDef.from_address(init())
+    assert definition.m_name.decode() == q.__name__
+    assert (definition.m_doc, definition.m_size, definition.m_methods) == (None, 0, None)
+    assert (definition.m_traverse, definition.m_clear, definition.m_free) == (None, None, None)
+
+    slots = []
+    address = definition.m_slots
+    while True:
+        slot = ModuleDefSlot.from_address(address)
+        slots.append((slot.slot, slot.value))
+        if slot.slot == 0:
+            break
+        address += ctypes.sizeof(ModuleDefSlot)
+    kinds = [kind for kind, _ in slots]
+    if sys.version_info >= (3, 12):
+        assert kinds == [PY_MOD_CREATE, PY_MOD_EXEC, PY_MOD_MULTIPLE_INTERPRETERS, 0]
+        # Py_MOD_MULTIPLE_INTERPRETERS_NOT_SUPPORTED is the null pointer.
+        assert slots[2][1] is None
+    else:
+        assert kinds == [PY_MOD_CREATE, PY_MOD_EXEC, 0]
+    assert all(value for kind, value in slots if kind in (PY_MOD_CREATE, PY_MOD_EXEC))
+    assert slots[-1] == (0, None)

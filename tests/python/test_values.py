@@ -80,6 +80,26 @@ def test_vec2_refuses(q, args, kwargs, error, message):
         assert str(raised.value) == WRONG_LENGTH
 
 
+class IntThatIsASequence(int):
+    """An int that also passes the sequence check, with three items."""
+
+    def __len__(self):
+        return 3
+
+    def __getitem__(self, index):
+        if index >= 3:
+            raise IndexError(index)
+        return float(index)
+
+
+def test_int_sequence_reaches_the_sequence_constructor(q):
+    # The float constructor takes only floats until conversions are allowed,
+    # so the sequence constructor sees this object first.
+    with pytest.raises(RuntimeError) as raised:
+        q.Vec2(IntThatIsASequence(5))
+    assert str(raised.value) == WRONG_LENGTH
+
+
 def test_vec2_has_no_copy_constructor(q):
     with pytest.raises(TypeError):
         q.Vec2(q.Vec2(1, 2))
