@@ -4,8 +4,13 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
 
 #include "GL-Core/GLErrorCheck.h"
 
@@ -62,5 +67,33 @@ public:
 private:
     std::filesystem::path m_Path;
 };
+
+struct UnopenablePath {
+    std::string kind;
+    std::string path;
+};
+
+// Names that must be refused like a missing file. goodFile is a readable file
+// of the asset's type: the NUL case names it before the NUL, so a loader that
+// cuts the name there opens a real file instead of failing. Reading the
+// device would not end, and opening the FIFO would block.
+inline std::vector<UnopenablePath> UnopenablePaths(const TempDir& dir, const std::string& goodFile)
+{
+    using namespace std::string_literals;
+    std::vector<UnopenablePath> paths = {
+        {"embedded NUL", goodFile + "\0.missing"s},
+        {"directory", dir.Path()},
+    };
+#if !defined(_WIN32)
+    if (std::filesystem::exists("/dev/zero"))
+        paths.push_back({"device", "/dev/zero"});
+    const std::string fifo = dir.Path() + "/fifo";
+    if (mkfifo(fifo.c_str(), 0600) == 0)
+        paths.push_back({"FIFO", fifo});
+    else
+        ADD_FAILURE() << "cannot make a FIFO in " << dir.Path();
+#endif
+    return paths;
+}
 
 } // namespace quorbel::test

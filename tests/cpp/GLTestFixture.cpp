@@ -1,6 +1,7 @@
 #include "GLTestFixture.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include <GLFW/glfw3.h>
 
@@ -24,6 +25,14 @@ GLFWwindow* GLContextTest::s_Window = nullptr;
 std::string GLContextTest::s_SkipReason;
 
 namespace {
+
+// The engine's default font path is relative to the working directory. Every
+// test runs in the build directory, which holds that font, wherever the
+// binary was started from.
+[[maybe_unused]] const bool g_InBuildDirectory = [] {
+    std::filesystem::current_path(QUORBEL_BUILD_DIR);
+    return true;
+}();
 
 std::string g_LastGLFWError;
 

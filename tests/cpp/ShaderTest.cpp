@@ -84,11 +84,16 @@ TEST(ShaderSourceTest, FileIsReadByteForByte)
     EXPECT_EQ(Shader::LoadSource(dir.Write("empty.shader", "")), "");
 }
 
-TEST(ShaderSourceTest, ADirectoryIsAFileThatCannotBeOpened)
+TEST(ShaderSourceTest, NamesThatAreNotRegularFilesCannotBeOpened)
 {
     TempDir dir;
-    EXPECT_EQ(ThrowMessage<std::runtime_error>([&] { Shader::LoadSource(dir.Path()); }),
-              "[OpenGL Shader Processing] Could not open shader file: " + dir.Path());
+    const std::string goodFile = dir.Write("good.shader", "#shader vertex\nv\n");
+    for (const UnopenablePath& c : UnopenablePaths(dir, goodFile)) {
+        SCOPED_TRACE(c.kind);
+        // The message is a C string: it ends at an embedded NUL.
+        const std::string expected = ("[OpenGL Shader Processing] Could not open shader file: " + c.path).c_str();
+        EXPECT_EQ(ThrowMessage<std::runtime_error>([&] { Shader::LoadSource(c.path); }), expected);
+    }
 }
 
 TEST(ShaderSourceTest, BasicSourceParsesIntoFifteenAndTenLfLines)

@@ -12,6 +12,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "GL-Core/GLErrorCheck.h"
+#include "GLCoreTestSupport.h"
 #include "GLTestFixture.h"
 #include "Renderer/EmbeddedAssets.h"
 #include "Renderer/TextRenderer.h"
@@ -24,6 +25,9 @@ namespace {
 const char* const kBuiltInFont = "@embed/Font/Default";
 constexpr int kAtlas = 1024;
 constexpr int kPixelSize = 32;
+// The bar fonts have 64 units per em: at 64 pixels a unit is a pixel, and each
+// bar glyph renders as its width in pixels by 1.
+constexpr int kBarPixelSize = 64;
 
 // The glyphs as FreeType renders them on its own, to compare the atlas and
 // the drawn pixels against.
@@ -206,9 +210,8 @@ TEST_F(TextRendererTest, EveryFontNameOpensTheSameFace)
 {
     const TextRenderer reference(kBuiltInFont, kPixelSize);
     const Character& expected = reference.GetCharacters().at('g');
-    // The tests run in the build directory, which holds the default font file.
     for (const char* name : {"@embed/Font/Base", "@embed/Fonts/Default", "@embed/Fonts/Base",
-                             "res/fonts/Inter_Medium.ttf"}) {
+                             QUORBEL_DEFAULT_FONT_FILE}) {
         SCOPED_TRACE(name);
         const TextRenderer renderer(name, kPixelSize);
         const Character& ch = renderer.GetCharacters().at('g');
@@ -228,18 +231,58 @@ TEST_F(TextRendererTest, ConstructionFailsWithItsMessage)
         std::string message;
     };
     const std::string badFace = "[Freetype Face] Could not initialize the freetype face";
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"no/such/font.ttf", kPixelSize, badFace},
         {"@embed/font/default", kPixelSize, badFace},
         {" @embed/Font/Default", kPixelSize, badFace},
         {std::string(QUORBEL_SOURCE_DIR) + "/engine/res/shaders/Text.shader", kPixelSize, badFace},
         {kBuiltInFont, 400, "[TextRenderer] Font atlas is too small for the requested glyph set."},
+        {QUORBEL_BAR_FONT_TOO_WIDE, kBarPixelSize, "[TextRenderer] Font atlas write would exceed allocated bounds."},
     };
+    const test::TempDir dir;
+    for (const test::UnopenablePath& path : test::UnopenablePaths(dir, QUORBEL_DEFAULT_FONT_FILE))
+        cases.push_back({path.path, kPixelSize, badFace});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.font + " at " + std::to_string(c.pixelSize));
         EXPECT_EQ(ThrowMessage<std::runtime_error>([&] { TextRenderer renderer(c.font, c.pixelSize); }),
                   c.message);
     }
+}
+
+// 'A' (1,022 wide) does not fit after the empty cells of the characters before
+// it and opens a row; 'B' (1,023 wide) opens the next and fills it to the
+// atlas's last column.
+TEST_F(TextRendererTest, WidestGlyphsStillPackUpToTheLastColumn)
+{
+    const TextRenderer renderer(QUORBEL_BAR_FONT_WIDEST, kBarPixelSize);
+    const Character& a = renderer.GetCharacters().at('A');
+    const Character& b = renderer.GetCharacters().at('B');
+    ASSERT_EQ(a.width, 1022u);
+    ASSERT_EQ(b.width, 1023u);
+    ASSERT_EQ(a.rows, 1u);
+    ASSERT_EQ(b.rows, 1u);
+    EXPECT_EQ(CellOf(a).x, 0);
+    EXPECT_EQ(CellOf(a).y, 2);
+    EXPECT_EQ(a.u1, 1023.0f / 1024.0f);
+    EXPECT_EQ(CellOf(b).x, 0);
+    EXPECT_EQ(CellOf(b).y, 5);
+    EXPECT_EQ(b.u0, 1.0f / 1024.0f);
+    EXPECT_EQ(b.u1, 1.0f);
+    EXPECT_EQ(b.vTop, 6.0f / 1024.0f);
+    EXPECT_EQ(b.vBottom, 7.0f / 1024.0f);
+
+    const std::vector<unsigned char> atlas = ReadAtlas(renderer);
+    auto texel = [&](int x, int y) { return atlas[static_cast<std::size_t>(y) * kAtlas + x]; };
+    EXPECT_EQ(texel(1, 3), 255);
+    EXPECT_EQ(texel(1022, 3), 255);
+    EXPECT_EQ(texel(1023, 3), 0);
+    EXPECT_EQ(texel(0, 6), 0);
+    EXPECT_EQ(texel(1, 6), 255);
+    EXPECT_EQ(texel(1023, 6), 255);
+    long sum = 0;
+    for (const unsigned char value : atlas)
+        sum += value;
+    EXPECT_EQ(sum, 255L * (1022 + 1023));
 }
 
 TEST_F(TextRendererTest, GLObjectsAreDeletedOnlyWhileTheContextIsAlive)

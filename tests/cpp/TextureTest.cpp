@@ -124,6 +124,23 @@ TEST_F(TextureTest, UndecodableSourcesLeaveTheTextureEmptyAndSilent)
     }
 }
 
+TEST_F(TextureTest, NamesThatAreNotRegularFilesLeaveTheTextureEmpty)
+{
+    using namespace std::string_literals;
+    TempDir dir;
+    const std::string goodFile = dir.Write("good.pgm", "P5\n3 2\n255\n"s + "\x00\x80\xff\x01\x02\x03"s);
+    for (const UnopenablePath& c : UnopenablePaths(dir, goodFile)) {
+        SCOPED_TRACE(c.kind);
+        Texture texture;
+        const std::string output = CapturedStderr([&] { texture.Load(c.path); });
+
+        EXPECT_EQ(output, "");
+        EXPECT_NE(texture.GetRendererID(), 0u);
+        EXPECT_EQ(texture.GetWidth(), 0);
+        EXPECT_EQ(ReadTexture(texture.GetRendererID()).width, 0);
+    }
+}
+
 GLint Integer(GLenum parameter)
 {
     GLint value = -1;

@@ -9,6 +9,7 @@
 #include <glad/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "GL-Core/AssetFile.h"
 #include "GL-Core/GLErrorCheck.h"
 #include "Renderer/EmbeddedAssets.h"
 
@@ -30,13 +31,15 @@ const BuiltInShader kBuiltInShaders[] = {
 std::string ReadWholeFile(const std::string& path)
 {
     const std::string cannotOpen = "[OpenGL Shader Processing] Could not open shader file: " + path;
+    if (!IsOpenableRegularFile(path))
+        throw std::runtime_error(cannotOpen);
     std::ifstream file(path, std::ios::in | std::ios::binary);
     if (!file)
         throw std::runtime_error(cannotOpen);
     try {
         return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     } catch (const std::ios_base::failure&) {
-        // Some systems open a directory as a file, then fail the first read.
+        // A regular file can still fail its first read (an I/O error).
         throw std::runtime_error(cannotOpen);
     }
 }

@@ -5,6 +5,7 @@
 #include <glad/gl.h>
 #include <stb/stb_image.h>
 
+#include "GL-Core/AssetFile.h"
 #include "GL-Core/GLErrorCheck.h"
 #include "Renderer/EmbeddedAssets.h"
 
@@ -34,8 +35,11 @@ void Texture::Load(const std::string& path)
         const EmbeddedAsset& image = g_EmbeddedAssets[kPlaceholderImageAsset];
         m_LocalBuffer = stbi_load_from_memory(image.data, static_cast<int>(image.size), &m_Width, &m_Height,
                                               &fileChannels, 4);
-    } else {
+    } else if (IsOpenableRegularFile(path)) {
         m_LocalBuffer = stbi_load(path.c_str(), &m_Width, &m_Height, &fileChannels, 4);
+    } else {
+        // Same outcome as a file the decoder cannot open: no pixels, size kept.
+        m_LocalBuffer = nullptr;
     }
 
     m_ContextGeneration = g_GLContextGeneration;

@@ -5,6 +5,7 @@
 
 #include <glad/gl.h>
 
+#include "GL-Core/AssetFile.h"
 #include "GL-Core/GLErrorCheck.h"
 #include "Renderer/EmbeddedAssets.h"
 
@@ -90,8 +91,10 @@ void LoadFace(const std::string& path, FT_Library library, FT_Face* face)
     if (IsBuiltInFontName(path)) {
         const EmbeddedAsset& font = g_EmbeddedAssets[kDefaultFontAsset];
         error = FT_New_Memory_Face(library, font.data, static_cast<FT_Long>(font.size), 0, &opened);
-    } else {
+    } else if (IsOpenableRegularFile(path)) {
         error = FT_New_Face(library, path.c_str(), 0, &opened);
+    } else {
+        error = FT_Err_Cannot_Open_Resource;
     }
     if (error != 0)
         throw std::runtime_error("[Freetype Face] Could not initialize the freetype face");
