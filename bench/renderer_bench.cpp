@@ -1,142 +1,344 @@
-// Times Renderer::Draw for many sprites, in one batch and spread over 100.
+// How close a sprite frame comes to the GL work it cannot avoid.
 //
-// Only the Draw call is timed (wall clock): the CPU transform, the uploads and
-// the draw submissions. glFinish runs after every frame outside the timed
-// region, so the GPU never falls behind and queued work from one frame is not
-// charged to the next.
+// Three frames are timed side by side in one window (800x600, the same GL
+// context), each from the clear to the event poll, with moving 8x8-pixel
+// sprites on the built-in basic shader:
+//   floor   plain GL: clear, framebuffer size and viewport, program, texture
+//           and uniforms, vertex and index upload, one draw per batch, swap,
+//           poll; the same vertices, transformed in a plain loop over arrays.
+//           Timed with three vertex uploads (orphan + sub-data, sub-data into
+//           kept storage, plain data); the best median counts.
+//   draw    the floor's frame with the middle replaced by the scene's batch
+//           building and Renderer::Draw.
+//   render  a whole Application::Render.
+// The variants take turns in every round, so load from other processes hits
+// them alike. Moving the sprites happens between frames, outside the timing.
+//
+// Usage: quorbel_renderer_bench [rounds]   (default 5)
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <glad/gl.h>
 #include <GLFW/glfw3.h>
-#include <glm/gtc/matrix_transform.hpp>
 
-#include "GL-Core/GLErrorCheck.h"
-#include "Renderer/Renderer.h"
+#include "Core/Application.h"
+#include "Core/Object.h"
+#include "Core/Scene.h"
+#include "Core/WorldContext.h"
+#include "GL-Core/Shader.h"
 
 using namespace quorbel;
 
 namespace {
 
-constexpr int kWindowSize = 256;
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+// 600 pixels show 200 world units, so 8 pixels are 8/3 units: half size 4/3.
+constexpr float kHalfSize = 4.0f / 3.0f;
+constexpr types::Vec4 kColor{1.0f, 0.5f, 0.25f, 1.0f};
+constexpr float kCornerX[4] = {-1.0f, 1.0f, 1.0f, -1.0f};
+constexpr float kCornerY[4] = {-1.0f, -1.0f, 1.0f, 1.0f};
+constexpr float kCornerU[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+constexpr float kCornerV[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+constexpr unsigned int kQuadIndices[6] = {0, 1, 2, 2, 3, 0};
 
-struct Scenario {
+struct Config {
     int sprites;
     int batches;
-    int frames;
+    int framesPerRound;
 };
 
-struct SpriteWorld {
-    MeshManager meshes;
-    MaterialManager materials;
-    TransformMap transforms;
-    ColorMap colors;
-    std::vector<Batch> batches;
-};
-
-// Sprites are registered as the scene does it: one quad mesh and one material
-// per sprite id, all on the basic shader; batch b holds every sprite i with
-// i % batchCount == b and gets z index b.
-void Populate(SpriteWorld& world, const Scenario& scenario)
+// Where sprite i (counted from 0) stands in a given frame: spread over the
+// view, all of them moving.
+types::Vec2 SpritePosition(int i, int frame)
 {
-    world.batches.assign(static_cast<std::size_t>(scenario.batches), Batch{});
-    for (int i = 0; i < scenario.batches; ++i)
-        world.batches[static_cast<std::size_t>(i)].key.zIndex = i;
-
-    for (int id = 1; id <= scenario.sprites; ++id) {
-        const auto handle = static_cast<std::uint32_t>(id);
-        world.meshes.Build(world.meshes.Register(
-            MeshDesc{{0.5f, 0.5f}, {{0, 2}, {0, 2}, {0, 4}}, {0, 1, 2, 2, 3, 0}, GeometryType::Quad},
-            handle));
-        world.materials.Build(world.materials.Register(
-            MaterialDesc{"@embed/Shaders/Basic", false, "", 0}, handle));
-        const float x = static_cast<float>(id % 200) - 100.0f;
-        const float y = static_cast<float>((id / 200) % 200) - 100.0f;
-        world.transforms[id] = Transform{{x, y}, static_cast<float>(id % 360), {1.0f, 1.0f}};
-        world.colors[id] = types::Vec4{1.0f, 0.5f, 0.25f, 1.0f};
-        const int batch = (id - 1) % scenario.batches;
-        world.batches[static_cast<std::size_t>(batch)].entries.push_back(
-            RenderEntry{id, handle, handle, batch});
-    }
-    for (Batch& batch : world.batches)
-        batch.key.shader = world.materials.Get(batch.entries.front().material).shader;
+    const float x = static_cast<float>(i % 251) - 125.0f;
+    const float y = static_cast<float>((i / 251) % 191) - 95.0f;
+    const float shift = static_cast<float>(frame % 50) * 0.1f;
+    return {x + shift, y - shift};
 }
 
-void Run(const Scenario& scenario, const Camera& camera)
+void SwapAndPoll()
 {
-    SpriteWorld world;
-    world.materials.LoadDefaultTexture();
-    Populate(world, scenario);
-    Renderer renderer(&world.meshes, &world.materials);
+    glfwSwapBuffers(glfwGetCurrentContext());
+    glfwPollEvents();
+}
 
-    constexpr int kWarmUpFrames = 3;
-    std::vector<double> frameMicros;
-    for (int frame = 0; frame < kWarmUpFrames + scenario.frames; ++frame) {
-        renderer.Clear();
-        const auto start = std::chrono::steady_clock::now();
-        renderer.Draw(world.batches, world.transforms, world.colors, camera);
-        const auto stop = std::chrono::steady_clock::now();
-        glFinish();
-        if (frame >= kWarmUpFrames)
-            frameMicros.push_back(std::chrono::duration<double, std::micro>(stop - start).count());
+void ClearAndSetViewport()
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    int width = 0, height = 0;
+    glfwGetFramebufferSize(glfwGetCurrentContext(), &width, &height);
+    glViewport(0, 0, width, height);
+}
+
+enum class Upload { OrphanThenSubData, SubDataIntoKeptStorage, PlainData };
+const char* const kUploadNames[] = {"orphan", "subdata", "plain"};
+
+// The plain-GL frame: own program, vertex array and buffers; sprites kept in
+// flat arrays, batch by batch.
+class Floor {
+public:
+    Floor(const Config& config, unsigned int texture, const glm::mat4& mvp)
+        : m_Texture(texture), m_Mvp(mvp)
+    {
+        BuildProgram();
+        m_Batches.resize(static_cast<std::size_t>(config.batches));
+        for (int i = 0; i < config.sprites; ++i)
+            m_Batches[static_cast<std::size_t>(i % config.batches)].ids.push_back(i);
+        std::size_t largest = 0;
+        for (const FloorBatch& batch : m_Batches)
+            largest = std::max(largest, batch.ids.size());
+        m_Positions.resize(static_cast<std::size_t>(config.sprites));
+        m_Vertices.resize(largest * 4 * 8);  // 8 floats per vertex
+        m_Indices.resize(largest * 6);
+        for (std::size_t s = 0; s < largest; ++s)
+            for (int k = 0; k < 6; ++k)
+                m_Indices[s * 6 + static_cast<std::size_t>(k)] = static_cast<unsigned int>(s * 4) + kQuadIndices[k];
+
+        glGenVertexArrays(1, &m_VertexArray);
+        glBindVertexArray(m_VertexArray);
+        glGenBuffers(1, &m_VertexBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
+        glGenBuffers(1, &m_IndexBuffer);
+        for (GLuint location = 0; location < 3; ++location)
+            glEnableVertexAttribArray(location);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(0));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(8));
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(16));
+        glBindVertexArray(0);
     }
 
-    std::sort(frameMicros.begin(), frameMicros.end());
-    const double median = frameMicros[frameMicros.size() / 2];
-    const double best = frameMicros.front();
-    std::printf("%8d sprites %4d batches %4d frames | median %10.1f us/frame (best %10.1f) | %7.1f ns/sprite\n",
-                scenario.sprites, scenario.batches, scenario.frames, median, best,
-                median * 1000.0 / scenario.sprites);
-    renderer.Shutdown();
+    ~Floor()
+    {
+        glDeleteBuffers(1, &m_IndexBuffer);
+        glDeleteBuffers(1, &m_VertexBuffer);
+        glDeleteVertexArrays(1, &m_VertexArray);
+        glDeleteProgram(m_Program);
+    }
+
+    void Move(int frame)
+    {
+        for (std::size_t i = 0; i < m_Positions.size(); ++i)
+            m_Positions[i] = SpritePosition(static_cast<int>(i), frame);
+    }
+
+    void Frame(Upload upload)
+    {
+        ClearAndSetViewport();
+        for (const FloorBatch& batch : m_Batches)
+            DrawBatch(batch, upload);
+        SwapAndPoll();
+    }
+
+private:
+    struct FloorBatch {
+        std::vector<int> ids;
+    };
+
+    void BuildProgram()
+    {
+        const ShaderSources sources = Shader::ParseShader(Shader::LoadSource("@embed/Shaders/Basic"));
+        const unsigned int vertex = Shader::CompileShader(GL_VERTEX_SHADER, sources.vertex);
+        const unsigned int fragment = Shader::CompileShader(GL_FRAGMENT_SHADER, sources.fragment);
+        m_Program = glCreateProgram();
+        glAttachShader(m_Program, vertex);
+        glAttachShader(m_Program, fragment);
+        glLinkProgram(m_Program);
+        glDeleteShader(vertex);
+        glDeleteShader(fragment);
+        m_MvpLocation = glGetUniformLocation(m_Program, "u_MVP");
+        m_ColorLocation = glGetUniformLocation(m_Program, "u_Color");
+    }
+
+    void DrawBatch(const FloorBatch& batch, Upload upload)
+    {
+        glUseProgram(m_Program);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, m_Texture);
+        glUniformMatrix4fv(m_MvpLocation, 1, GL_FALSE, &m_Mvp[0][0]);
+        glUniform4f(m_ColorLocation, 1.0f, 1.0f, 1.0f, 1.0f);
+        if (batch.ids.empty())
+            return;
+
+        float* out = m_Vertices.data();
+        for (const int id : batch.ids) {
+            const types::Vec2 pos = m_Positions[static_cast<std::size_t>(id)];
+            for (int k = 0; k < 4; ++k) {
+                *out++ = pos.x + kHalfSize * kCornerX[k];
+                *out++ = pos.y + kHalfSize * kCornerY[k];
+                *out++ = kCornerU[k];
+                *out++ = kCornerV[k];
+                *out++ = kColor.r;
+                *out++ = kColor.g;
+                *out++ = kColor.b;
+                *out++ = kColor.a;
+            }
+        }
+        const auto vertexBytes = static_cast<GLsizeiptr>(batch.ids.size() * 4 * 32);
+        const auto indexCount = static_cast<GLsizei>(batch.ids.size() * 6);
+
+        glBindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
+        switch (upload) {
+        case Upload::OrphanThenSubData:
+            glBufferData(GL_ARRAY_BUFFER, vertexBytes, nullptr, GL_DYNAMIC_DRAW);
+            glBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, m_Vertices.data());
+            break;
+        case Upload::SubDataIntoKeptStorage:
+            if (vertexBytes > m_VertexCapacity) {
+                glBufferData(GL_ARRAY_BUFFER, vertexBytes, nullptr, GL_DYNAMIC_DRAW);
+                m_VertexCapacity = vertexBytes;
+            }
+            glBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, m_Vertices.data());
+            break;
+        case Upload::PlainData:
+            glBufferData(GL_ARRAY_BUFFER, vertexBytes, m_Vertices.data(), GL_DYNAMIC_DRAW);
+            break;
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount) * 4,
+                     m_Indices.data(), GL_DYNAMIC_DRAW);
+        glBindVertexArray(m_VertexArray);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
+        glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+    }
+
+    unsigned int m_Texture;
+    glm::mat4 m_Mvp;
+    GLuint m_Program = 0;
+    GLint m_MvpLocation = -1;
+    GLint m_ColorLocation = -1;
+    GLuint m_VertexArray = 0;
+    GLuint m_VertexBuffer = 0;
+    GLuint m_IndexBuffer = 0;
+    GLsizeiptr m_VertexCapacity = 0;
+    std::vector<FloorBatch> m_Batches;
+    std::vector<types::Vec2> m_Positions;
+    std::vector<float> m_Vertices;
+    std::vector<unsigned int> m_Indices;
+};
+
+// Sprites spawned as the Python spawn_object does it; sprite i (from 0) gets
+// z index i % batches, so each z index is one batch.
+std::vector<std::shared_ptr<Object>> Populate(Scene& scene, const Config& config)
+{
+    const MeshDesc mesh{{kHalfSize, kHalfSize}, {{0, 2}, {0, 2}, {0, 4}}, {0, 1, 2, 2, 3, 0},
+                        GeometryType::Quad};
+    const MaterialDesc material{"@embed/Shaders/Basic", false, "", 0};
+    std::vector<std::shared_ptr<Object>> objects;
+    objects.reserve(static_cast<std::size_t>(config.sprites));
+    for (int i = 0; i < config.sprites; ++i) {
+        const std::int32_t z = i % config.batches;
+        objects.push_back(scene.SpawnObject(mesh, material, SpritePosition(i, 0), z));
+        scene.GetColor(i + 1) = kColor;
+    }
+    return objects;
+}
+
+void MoveSprites(Scene& scene, int sprites, int frame)
+{
+    for (int i = 0; i < sprites; ++i)
+        scene.GetTransform(i + 1).pos = SpritePosition(i, frame);
+}
+
+void DrawFrame(Scene& scene)
+{
+    ClearAndSetViewport();
+    WorldContext& world = scene.GetWorld();
+    const auto& batches = scene.BuildBatches();
+    world.renderer.Draw(batches, scene.GetTransforms(), scene.GetColors(), world.camera);
+    SwapAndPoll();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+double TimeMs(const std::function<void()>& frame)
+{
+    const auto start = std::chrono::steady_clock::now();
+    frame();
+    const auto stop = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(stop - start).count();
+}
+
+void Measure(Application& app, const Config& config, int rounds)
+{
+    std::shared_ptr<Scene> scene = app.MakeNewScene();
+    const std::vector<std::shared_ptr<Object>> objects = Populate(*scene, config);
+    app.Render();  // builds the queue and writes the camera the other frames use
+    WorldContext& world = scene->GetWorld();
+    Floor floor(config, world.materialManager.GetTexture(0)->GetRendererID(),
+                world.camera.projection * world.camera.view);
+
+    constexpr int kVariants = 5;  // three floor uploads, draw, render
+    std::vector<double> times[kVariants];
+    int frame = 0;
+    auto runVariant = [&](int variant) {
+        constexpr int kWarmUp = 2;
+        for (int f = 0; f < kWarmUp + config.framesPerRound; ++f) {
+            ++frame;
+            floor.Move(frame);
+            MoveSprites(*scene, config.sprites, frame);
+            double ms = 0.0;
+            if (variant < 3)
+                ms = TimeMs([&] { floor.Frame(static_cast<Upload>(variant)); });
+            else if (variant == 3)
+                ms = TimeMs([&] { DrawFrame(*scene); });
+            else
+                ms = TimeMs([&] { app.Render(); });
+            if (f >= kWarmUp)
+                times[variant].push_back(ms);
+        }
+    };
+    for (int round = 0; round < rounds; ++round)
+        for (int v = 0; v < kVariants; ++v)
+            runVariant((v + round) % kVariants);
+
+    int bestUpload = 0;
+    for (int v = 1; v < 3; ++v)
+        if (Median(times[v]) < Median(times[bestUpload]))
+            bestUpload = v;
+    const double floorMs = Median(times[bestUpload]);
+    const double drawMs = Median(times[3]);
+    const double renderMs = Median(times[4]);
+    std::printf("| %7d | %3d | %8.2f (%-7s) | %8.2f | %5.2f | %8.2f | %5.2f |\n", config.sprites,
+                config.batches, floorMs, kUploadNames[bestUpload], drawMs, drawMs / floorMs, renderMs,
+                renderMs / floorMs);
+    std::fflush(stdout);
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    if (!glfwInit()) {
-        std::fprintf(stderr, "renderer_bench: GLFW could not initialise (no display?)\n");
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    Application app("renderer bench", "@embed/Fonts/Default");
+    if (app.Init(kWidth, kHeight) != 0) {
+        std::fprintf(stderr, "renderer_bench: no window (is a display set?)\n");
         return 1;
     }
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    GLFWwindow* window = glfwCreateWindow(kWindowSize, kWindowSize, "renderer bench", nullptr, nullptr);
-    if (window == nullptr) {
-        std::fprintf(stderr, "renderer_bench: cannot create an OpenGL 3.3 core window\n");
-        glfwTerminate();
-        return 1;
-    }
-    glfwMakeContextCurrent(window);
-    if (gladLoadGL(glfwGetProcAddress) == 0) {
-        std::fprintf(stderr, "renderer_bench: glad could not load OpenGL\n");
-        glfwTerminate();
-        return 1;
-    }
-    g_GLContextAlive = true;
-    std::printf("GL renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    std::printf("Timed: Renderer::Draw only; glFinish after each frame, outside the timing.\n");
+    std::printf("GL renderer: %s; %d rounds; medians in ms per frame\n",
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), rounds);
+    std::printf("| sprites | batches | floor (best upload) | draw+batching | ratio | render | ratio |\n");
+    std::printf("|---|---|---|---|---|---|---|\n");
 
-    glViewport(0, 0, kWindowSize, kWindowSize);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    Camera camera;
-    camera.projection = glm::ortho(-100.0f, 100.0f, -100.0f, 100.0f, -1.0f, 1.0f);
-
-    const Scenario scenarios[] = {
-        {1000, 1, 300},  {1000, 100, 300},  {10000, 1, 100},
-        {10000, 100, 100}, {100000, 1, 30}, {100000, 100, 30},
+    const Config configs[] = {
+        {0, 1, 40},       {1000, 1, 40},    {10000, 1, 20},   {50000, 1, 8},   {100000, 1, 5},
+        {1000, 100, 40},  {10000, 100, 20}, {50000, 100, 8},  {100000, 100, 5},
     };
-    for (const Scenario& scenario : scenarios)
-        Run(scenario, camera);
-
-    g_GLContextAlive = false;
-    glfwDestroyWindow(window);
-    glfwTerminate();
+    for (const Config& config : configs)
+        Measure(app, config, rounds);
+    app.Quit();
     return 0;
 }
