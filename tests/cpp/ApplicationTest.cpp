@@ -389,11 +389,54 @@ TEST_F(ApplicationTest, MakeNewSceneEmptiesTheOldSceneAndKeepsTheWorld)
     EXPECT_EQ(&second->GetWorld(), world.get());
     EXPECT_EQ(ThrowMessage<std::out_of_range>([&] { old->GetPos(); }), kMissingKeyMessage);
     EXPECT_THROW(world->materialManager.GetDesc(old->GetId()), std::runtime_error);
-    // The collision boxes stay with the id.
+    // The collision data went with the old scene, and its handles cannot add to it.
+    EXPECT_EQ(ThrowMessage<std::out_of_range>([&] { old->AddCollisionBox({{0, 0}, 10, 10}); }),
+              kMissingKeyMessage);
     auto successor = SpawnColoured(*second, {0, 0}, {10, 10}, {1, 0, 0, 1});
     ASSERT_EQ(successor->GetId(), old->GetId());
-    EXPECT_TRUE(successor->CollidesWith(*successor));
+    EXPECT_TRUE(world->collisionManager.GetBoxes().empty());
+    EXPECT_THROW(successor->CollidesWith(*successor), std::runtime_error);
     app.Render();
+}
+
+// A game restarting its level, each time with fewer sprites and smaller boxes:
+// every level collides through its own boxes only.
+TEST_F(ApplicationTest, RestartedScenesStartWithoutCollisionData)
+{
+    Application app("restarts");
+    Open(app);
+    const CollisionManager& collisions = app.GetWorld()->collisionManager;
+    for (int level = 0; level < 4; ++level) {
+        SCOPED_TRACE(level);
+        const int sprites = 5 - level;
+        const float half = 5.0f - static_cast<float>(level);
+        auto scene = app.MakeNewScene();
+        EXPECT_TRUE(collisions.GetBoxes().empty());
+        EXPECT_TRUE(collisions.GetAutoCollideIds().empty());
+
+        // The first two just apart; the rest far away.
+        std::vector<std::shared_ptr<Object>> row;
+        for (int i = 0; i < sprites; ++i) {
+            const Vec2 pos = i == 1 ? Vec2{2 * half + 1, 0} : Vec2{0, 50.0f * static_cast<float>(i)};
+            row.push_back(SpawnColoured(*scene, pos, {half, half}, {1, 0, 0, 1}));
+            row.back()->AddCollisionBox({{0, 0}, half, half});
+            row.back()->EnableAutoCollides();
+            row.back()->EnableAutoCollides();
+        }
+        ASSERT_EQ(collisions.GetBoxes().size(), static_cast<std::size_t>(sprites));
+        for (const auto& [id, boxes] : collisions.GetBoxes())
+            EXPECT_EQ(boxes.size(), 1u) << "id " << id;
+        EXPECT_EQ(collisions.GetAutoCollideIds().size(), static_cast<std::size_t>(sprites));
+
+        // A stale, larger box of an earlier level would make these two overlap.
+        EXPECT_FALSE(row[0]->CollidesWith(*row[1]));
+        row[0]->Move({2, 0});
+        EXPECT_EQ(row[0]->GetPos().x, 1.0f);  // pushed back to touch
+        const collision::Hit hit = collisions.IsColliding(row[0]->GetId(), *scene);
+        EXPECT_TRUE(hit.collision);
+        EXPECT_EQ(hit.A.width, half);
+        app.Render();
+    }
 }
 
 TEST_F(ApplicationTest, AfterQuitAHeldSceneIsClearedAndOutlivesTheContext)
@@ -408,7 +451,8 @@ TEST_F(ApplicationTest, AfterQuitAHeldSceneIsClearedAndOutlivesTheContext)
 
     EXPECT_EQ(ThrowMessage<std::out_of_range>([&] { sprite->GetPos(); }), kMissingKeyMessage);
     EXPECT_EQ(ThrowMessage<std::out_of_range>([&] { label->SetText("y"); }), kMissingKeyMessage);
-    sprite->AddCollisionBox({{0, 0}, 1, 1});
+    EXPECT_EQ(ThrowMessage<std::out_of_range>([&] { sprite->AddCollisionBox({{0, 0}, 1, 1}); }),
+              kMissingKeyMessage);
 
     Open(*app);
     EXPECT_NE(&scene->GetWorld(), app->GetWorld().get());

@@ -266,6 +266,8 @@ TEST_F(CollisionTest, EnablingTwiceActsLikeOnceAndTheOtherObjectNeverMoves)
     a->EnableAutoCollides();
     a->EnableAutoCollides();
     b->EnableAutoCollides();
+    // One entry per sprite: every move searches this list.
+    EXPECT_EQ(Collisions().GetAutoCollideIds(), (std::vector<std::int32_t>{a->GetId(), b->GetId()}));
 
     a->Move({10, 0});
 
@@ -273,7 +275,9 @@ TEST_F(CollisionTest, EnablingTwiceActsLikeOnceAndTheOtherObjectNeverMoves)
     EXPECT_EQ(b->GetPos().x, 25.0f);
 }
 
-TEST_F(CollisionTest, BoxesOutliveTheirSceneAndApplyToTheSameIdInTheNext)
+// Scene::Clear leaves the world alone; only the application's new scene
+// clears the collision data as well.
+TEST_F(CollisionTest, BoxesOutliveAClearedSceneAndApplyToTheSameIdInTheNext)
 {
     auto first1 = SpawnBoxed({0, 0});
     auto first2 = SpawnBoxed({100, 0});

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Core/CollisionManager.h"
 #include "Core/MapAt.h"
 #include "Core/TextObject.h"
 #include "SceneFixture.h"
@@ -129,7 +130,7 @@ TEST_F(ObjectTest, TextObjectSettersWriteTheLabelRecord)
     EXPECT_EQ(text.text, "");
 }
 
-// Every operation that looks the sprite or label up in its scene.
+// Every operation that looks the sprite or label up in its scene first.
 std::vector<std::pair<const char*, std::function<void()>>> LookupOperations(Object& object, TextObject& label)
 {
     return {
@@ -145,16 +146,19 @@ std::vector<std::pair<const char*, std::function<void()>>> LookupOperations(Obje
         {"SetColor", [&] { object.SetColor({1, 1, 1, 1}); }},
         {"SetTint", [&] { object.SetTint({1, 1, 1, 1}); }},
         {"UseTexture", [&] { object.UseTexture(kImagePath, 1); }},
+        {"AddCollisionBox", [&] { object.AddCollisionBox({{0, 0}, 99, 99}); }},
+        {"EnableAutoCollides", [&] { object.EnableAutoCollides(); }},
         {"TextObject::SetColor", [&] { label.SetColor({1, 1, 1, 1}); }},
         {"TextObject::SetScale", [&] { label.SetScale(2); }},
         {"TextObject::SetText", [&] { label.SetText("x"); }},
     };
 }
 
-TEST_F(ObjectTest, InAClearedSceneLookupsFailButCollisionDataIsStillWritten)
+TEST_F(ObjectTest, InAClearedSceneLookupsAndCollisionWritesFail)
 {
-    auto object = Spawn({0, 0});
+    auto object = SpawnBoxed({0, 0});
     auto label = scene->SpawnTextObject({0, 0}, "label", 12.0f);
+    const std::int32_t id = object->GetId();
     scene->Clear();
 
     for (const auto& [name, operation] : LookupOperations(*object, *label)) {
@@ -162,17 +166,13 @@ TEST_F(ObjectTest, InAClearedSceneLookupsFailButCollisionDataIsStillWritten)
         EXPECT_EQ(ThrowMessage<std::out_of_range>(operation), kMissingKeyMessage);
     }
 
-    object->AddCollisionBox({{0, 0}, 10, 10});
-    object->EnableAutoCollides();
-    EXPECT_TRUE(world->collisionManager.IsAutoColliding(object->GetId()));
-    // The boxes are there: the check now fails on the missing transform instead.
+    // Nothing reached the collision manager: the id keeps the one box it had.
+    const CollisionManager& collisions = world->collisionManager;
+    ASSERT_EQ(collisions.GetBoxes().count(id), 1u);
+    EXPECT_EQ(collisions.GetBoxes().at(id).size(), 1u);
+    EXPECT_FALSE(collisions.IsAutoColliding(id));
+    // The check finds that box and then fails on the missing transform.
     EXPECT_EQ(ThrowMessage<std::out_of_range>([&] { object->CollidesWith(*object); }), kMissingKeyMessage);
-
-    // A sprite of a new scene on the same world with the same id starts with that box.
-    auto next = std::make_shared<Scene>(world);
-    auto successor = next->SpawnObject(QuadMesh({10, 10}), SpriteMaterial(false), {0, 0}, 0);
-    ASSERT_EQ(successor->GetId(), object->GetId());
-    EXPECT_TRUE(successor->CollidesWith(*successor));
 }
 
 TEST_F(ObjectTest, AfterTheSceneIsGoneHandlesAnswerZeroAndDoNothing)
@@ -195,9 +195,7 @@ TEST_F(ObjectTest, AfterTheSceneIsGoneHandlesAnswerZeroAndDoNothing)
         EXPECT_NO_THROW(operation());
     }
 
-    // Nothing reaches the world's collision manager any more.
-    object->EnableAutoCollides();
-    object->AddCollisionBox({{0, 0}, 99, 99});
+    // The table's collision writes reached nothing in the world.
     EXPECT_FALSE(world->collisionManager.IsAutoColliding(id));
     auto next = std::make_shared<Scene>(world);
     auto successor = next->SpawnObject(QuadMesh({10, 10}), SpriteMaterial(false), {0, 0}, 0);

@@ -60,11 +60,18 @@ LABEL_LOOKUPS = {
 }
 
 
-@pytest.mark.parametrize("member", SPRITE_LOOKUPS)
-def test_cleared_scene_sprite_lookups_raise_index_error(handles, member):
+COLLISION_WRITERS = {
+    "add_collision_box": lambda o: o.add_collision_box(0, 0, 1, 1),
+    "enable_auto_collides": lambda o: o.enable_auto_collides(),
+}
+SPRITE_MEMBERS = {**SPRITE_LOOKUPS, **COLLISION_WRITERS}
+
+
+@pytest.mark.parametrize("member", SPRITE_MEMBERS)
+def test_cleared_scene_sprite_members_raise_index_error(handles, member):
     _, sprite, _, _ = handles
     with pytest.raises(IndexError, match="invalid unordered_map<K, T> key"):
-        SPRITE_LOOKUPS[member](sprite)
+        SPRITE_MEMBERS[member](sprite)
 
 
 @pytest.mark.parametrize("member", LABEL_LOOKUPS)
@@ -74,15 +81,52 @@ def test_cleared_scene_label_lookups_raise_index_error(handles, member):
         LABEL_LOOKUPS[member](label)
 
 
-def test_cleared_scene_still_takes_collision_boxes(handles):
-    _, sprite, other, _ = handles
-    assert sprite.add_collision_box(0, 0, 2, 2) is None
-    assert sprite.enable_auto_collides() is None
-    # The collision test needs positions, which the cleared scene no longer has.
-    with pytest.raises(IndexError):
+BOUNDS_ERROR = "at least one has no collision bounds"
+
+
+# A new scene takes the old boxes with it; after quit they stay in the world
+# that the held scene keeps, where the checks miss the positions instead.
+@pytest.mark.parametrize("how, collides_error, colliding_error", [
+    ("new-scene", RuntimeError, None),
+    ("quit", IndexError, IndexError),
+])
+def test_cleared_scene_collision_checks(app, how, collides_error, colliding_error):
+    scene = app.make_new_scene()  # held: its handles see it cleared, not gone
+    sprite, other, _ = populate(scene)
+    end_scene(app, how)
+    with pytest.raises(collides_error) as raised:
         sprite.collides_with(other)
-    with pytest.raises(IndexError):
-        sprite.is_colliding()
+    if collides_error is RuntimeError:
+        assert BOUNDS_ERROR in str(raised.value)
+    if colliding_error:
+        with pytest.raises(colliding_error):
+            sprite.is_colliding()
+    else:
+        assert not sprite.is_colliding()
+
+
+def test_restarted_levels_collide_only_through_their_own_boxes(app):
+    """A game restarting its level with make_new_scene, each time with fewer
+    sprites and smaller boxes."""
+    for level in range(4):
+        scene = app.make_new_scene()
+        half = 5 - level
+        # The first two just apart; the rest far away.
+        sprites = [scene.spawn_object(half, half, BASIC, *pos, False, 0)
+                   for pos in [(0, 0), (2 * half + 1, 0)] + [(0, 50 * i) for i in range(2, 5 - level)]]
+        for obj in sprites:
+            obj.add_collision_box(0, 0, half, half)
+            obj.enable_auto_collides()
+        first, second = sprites[:2]
+        # A stale, larger box of an earlier level would make these overlap; an
+        # id of an earlier level with no sprite now would raise IndexError.
+        assert not first.collides_with(second)
+        assert not first.is_colliding()
+        first.move(2, 0)
+        assert xy(first.pos) == (1.0, 0.0)  # pushed back to touch
+        hit = first.is_colliding()
+        assert hit and (hit.A.width, hit.B.pos.x) == (half, 2 * half + 1)
+        app.render()
 
 
 @pytest.fixture(params=["new-scene", "quit"])
@@ -110,17 +154,10 @@ def test_gone_scene_getters_read_zero(q, orphans):
     assert (xy(hit.B.pos), hit.B.width, hit.B.height) == ((0.0, 0.0), 0.0, 0.0)
 
 
-SPRITE_WRITERS = {
-    **SPRITE_LOOKUPS,
-    "add_collision_box": lambda o: o.add_collision_box(0, 0, 1, 1),
-    "enable_auto_collides": lambda o: o.enable_auto_collides(),
-}
-
-
-@pytest.mark.parametrize("member", SPRITE_WRITERS)
+@pytest.mark.parametrize("member", SPRITE_MEMBERS)
 def test_gone_scene_sprite_members_do_nothing(orphans, member):
     sprite, _, _ = orphans
-    SPRITE_WRITERS[member](sprite)
+    SPRITE_MEMBERS[member](sprite)
     assert xy(sprite.pos) == (0.0, 0.0)
 
 

@@ -135,6 +135,7 @@ std::shared_ptr<Scene> Application::MakeNewScene()
     } else {
         m_World->meshManager.Clear();
         m_World->materialManager.Reset();
+        m_World->collisionManager.Clear();
     }
     m_World->materialManager.LoadDefaultTexture();
     m_Scene = std::make_shared<Scene>(m_World);

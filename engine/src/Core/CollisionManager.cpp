@@ -135,12 +135,21 @@ void CollisionManager::AddBox(std::int32_t id, const collision::AABB& box)
 
 void CollisionManager::EnableAutoCollide(std::int32_t id)
 {
-    m_AutoCollide.push_back(id);
+    // Only membership counts; a repeated call must not lengthen the list that
+    // every move searches.
+    if (!IsAutoColliding(id))
+        m_AutoCollide.push_back(id);
 }
 
 bool CollisionManager::IsAutoColliding(std::int32_t id) const
 {
     return std::find(m_AutoCollide.begin(), m_AutoCollide.end(), id) != m_AutoCollide.end();
+}
+
+void CollisionManager::Clear()
+{
+    m_Boxes.clear();
+    m_AutoCollide.clear();
 }
 
 } // namespace quorbel

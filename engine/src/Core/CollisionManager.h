@@ -21,6 +21,12 @@ public:
     void AddBox(std::int32_t id, const collision::AABB& box);
     void EnableAutoCollide(std::int32_t id);
     bool IsAutoColliding(std::int32_t id) const;
+    // Drops every box and auto-collide id: a new scene counts its ids from 1
+    // again, so nothing of the old one may stay attached to them.
+    void Clear();
+
+    const std::unordered_map<std::int32_t, std::vector<collision::AABB>>& GetBoxes() const { return m_Boxes; }
+    const std::vector<std::int32_t>& GetAutoCollideIds() const { return m_AutoCollide; }
 
 private:
     std::unordered_map<std::int32_t, std::vector<collision::AABB>> m_Boxes;

@@ -119,8 +119,13 @@ void Object::UseTexture(const std::string& path, unsigned int slot)
 
 void Object::AddCollisionBox(const collision::AABB& box)
 {
-    if (auto scene = m_Scene.lock())
-        scene->GetWorld().collisionManager.AddBox(m_Id, box);
+    auto scene = m_Scene.lock();
+    if (!scene)
+        return;
+    // A cleared scene's sprite no longer exists; its id may already belong to
+    // a sprite of the next scene, whose collision data this must not touch.
+    scene->GetTransform(m_Id);
+    scene->GetWorld().collisionManager.AddBox(m_Id, box);
 }
 
 bool Object::CollidesWith(const Object& other) const
@@ -133,8 +138,11 @@ bool Object::CollidesWith(const Object& other) const
 
 void Object::EnableAutoCollides()
 {
-    if (auto scene = m_Scene.lock())
-        scene->GetWorld().collisionManager.EnableAutoCollide(m_Id);
+    auto scene = m_Scene.lock();
+    if (!scene)
+        return;
+    scene->GetTransform(m_Id);  // fails for a cleared scene, as AddCollisionBox does
+    scene->GetWorld().collisionManager.EnableAutoCollide(m_Id);
 }
 
 } // namespace quorbel
