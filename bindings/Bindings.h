@@ -19,4 +19,8 @@ void RegisterTextObject(pybind11::module_& m);
 void RegisterInputManager(pybind11::module_& m);
 void RegisterApplication(pybind11::module_& m);
 
+// Lets engine messages that carry non-UTF-8 bytes reach Python as the
+// exception they were thrown as, with the undecodable bytes escaped.
+void RegisterErrorTranslation();
+
 } // namespace quorbel

@@ -17,4 +17,5 @@ PYBIND11_MODULE(QUORBEL_MODULE_NAME, m)
     quorbel::RegisterTextObject(m);
     quorbel::RegisterInputManager(m);
     quorbel::RegisterApplication(m);
+    quorbel::RegisterErrorTranslation();
 }
