@@ -19,6 +19,10 @@ void RegisterTextObject(pybind11::module_& m);
 void RegisterInputManager(pybind11::module_& m);
 void RegisterApplication(pybind11::module_& m);
 
+// Run after every class is registered: a call on an instance whose
+// constructor never ran raises TypeError instead of reaching the engine.
+void RefuseUnconstructedInstances();
+
 // Lets engine messages that carry non-UTF-8 bytes reach Python as the
 // exception they were thrown as, with the undecodable bytes escaped.
 void RegisterErrorTranslation();

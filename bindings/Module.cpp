@@ -17,5 +17,6 @@ PYBIND11_MODULE(QUORBEL_MODULE_NAME, m)
     quorbel::RegisterTextObject(m);
     quorbel::RegisterInputManager(m);
     quorbel::RegisterApplication(m);
+    quorbel::RefuseUnconstructedInstances();
     quorbel::RegisterErrorTranslation();
 }
