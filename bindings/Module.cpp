@@ -1,6 +1,7 @@
 #include <pybind11/pybind11.h>
 
 #include "Bindings.h"
+#include "SubinterpreterGuard.h"
 
 PYBIND11_MODULE(QUORBEL_MODULE_NAME, m)
 {

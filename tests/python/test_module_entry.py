@@ -109,3 +109,37 @@ def test_module_definition_and_slot_list(q):
         assert kinds == [PY_MOD_CREATE, PY_MOD_EXEC, 0]
     assert all(value for kind, value in slots if kind in (PY_MOD_CREATE, PY_MOD_EXEC))
     assert slots[-1] == (0, None)
+
+
+CHILD_SUBINTERPRETER = """
+import importlib, sys
+import _xxsubinterpreters as interpreters
+name, order = sys.argv[1], sys.argv[2]
+if order == "main first":
+    importlib.import_module(name)
+sub = interpreters.create()
+interpreters.run_string(sub, f'''
+try:
+    import {name}
+    print("sub:", "imported", flush=True)
+except ImportError as error:
+    print("sub:", error, flush=True)
+''')
+interpreters.destroy(sub)
+q = importlib.import_module(name)
+print("main:", q.Vec2(1, 2).y, flush=True)
+"""
+
+
+# Before 3.12 pybind11 would wait forever for the GIL in a sub-interpreter,
+# hence the timeout; 3.12 refuses the module by its declared slot.
+@pytest.mark.parametrize("order", ["sub first", "main first"])
+def test_subinterpreter_import_is_refused(q, order):
+    environment = dict(os.environ, PYTHONPATH=os.pathsep.join(
+        [os.path.dirname(q.__file__), os.environ.get("PYTHONPATH", "")]))
+    child = subprocess.run([sys.executable, "-c", CHILD_SUBINTERPRETER, q.__name__, order],
+                           capture_output=True, text=True, timeout=60, env=environment)
+    assert child.returncode == 0, child.stderr
+    assert child.stdout.splitlines() == [
+        f"sub: module {q.__name__} does not support loading in subinterpreters",
+        "main: 2.0"]
