@@ -7,14 +7,16 @@
 //           and uniforms, vertex and index upload, one draw per batch, swap,
 //           poll; the same vertices, transformed in a plain loop over arrays.
 //           Timed with three vertex uploads (orphan + sub-data, sub-data into
-//           kept storage, plain data); the best median counts.
+//           kept storage, plain data); the best median counts. For comparison
+//           it is also timed with the upload the engine's vertex buffer makes
+//           (storage re-specified without data, then filled: two glBufferData).
 //   draw    the floor's frame with the middle replaced by the scene's batch
 //           building and Renderer::Draw.
 //   render  a whole Application::Render.
-// The variants take turns in every round, so load from other processes hits
+// The variants take turns frame by frame, so load from other processes hits
 // them alike. Moving the sprites happens between frames, outside the timing.
 //
-// Usage: quorbel_renderer_bench [rounds]   (default 5)
+// Usage: quorbel_renderer_bench [rounds [sprites batches]]   (default 5 rounds, every size)
 
 #include <algorithm>
 #include <chrono>
@@ -80,8 +82,8 @@ void ClearAndSetViewport()
     glViewport(0, 0, width, height);
 }
 
-enum class Upload { OrphanThenSubData, SubDataIntoKeptStorage, PlainData };
-const char* const kUploadNames[] = {"orphan", "subdata", "plain"};
+enum class Upload { OrphanThenSubData, SubDataIntoKeptStorage, PlainData, OrphanThenData };
+const char* const kUploadNames[] = {"orphan", "subdata", "plain", "engine"};
 
 // The plain-GL frame: own program, vertex array and buffers; sprites kept in
 // flat arrays, batch by batch.
@@ -202,6 +204,10 @@ private:
         case Upload::PlainData:
             glBufferData(GL_ARRAY_BUFFER, vertexBytes, m_Vertices.data(), GL_DYNAMIC_DRAW);
             break;
+        case Upload::OrphanThenData:
+            glBufferData(GL_ARRAY_BUFFER, vertexBytes, nullptr, GL_DYNAMIC_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, vertexBytes, m_Vertices.data(), GL_DYNAMIC_DRAW);
+            break;
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount) * 4,
@@ -281,40 +287,46 @@ void Measure(Application& app, const Config& config, int rounds)
     Floor floor(config, world.materialManager.GetTexture(0)->GetRendererID(),
                 world.camera.projection * world.camera.view);
 
-    constexpr int kVariants = 5;  // three floor uploads, draw, render
+    // Floor uploads first (the three candidates, then the engine's), draw, render.
+    constexpr int kFloorVariants = 4;
+    constexpr int kDraw = kFloorVariants;
+    constexpr int kRender = kFloorVariants + 1;
+    constexpr int kVariants = kFloorVariants + 2;
     std::vector<double> times[kVariants];
     int frame = 0;
-    auto runVariant = [&](int variant) {
-        constexpr int kWarmUp = 2;
-        for (int f = 0; f < kWarmUp + config.framesPerRound; ++f) {
-            ++frame;
-            floor.Move(frame);
-            MoveSprites(*scene, config.sprites, frame);
-            double ms = 0.0;
-            if (variant < 3)
-                ms = TimeMs([&] { floor.Frame(static_cast<Upload>(variant)); });
-            else if (variant == 3)
-                ms = TimeMs([&] { DrawFrame(*scene); });
-            else
-                ms = TimeMs([&] { app.Render(); });
-            if (f >= kWarmUp)
-                times[variant].push_back(ms);
-        }
+    auto timeFrame = [&](int variant) {
+        ++frame;
+        floor.Move(frame);
+        MoveSprites(*scene, config.sprites, frame);
+        if (variant < kFloorVariants)
+            return TimeMs([&] { floor.Frame(static_cast<Upload>(variant)); });
+        if (variant == kDraw)
+            return TimeMs([&] { DrawFrame(*scene); });
+        return TimeMs([&] { app.Render(); });
     };
-    for (int round = 0; round < rounds; ++round)
-        for (int v = 0; v < kVariants; ++v)
-            runVariant((v + round) % kVariants);
+    for (int v = 0; v < kVariants; ++v)  // warm-up: first uploads allocate
+        for (int f = 0; f < 2; ++f)
+            timeFrame(v);
+    // Frame by frame in turn, starting with another variant each time, so a
+    // burst of load elsewhere falls on all of them alike.
+    const int frames = rounds * config.framesPerRound;
+    for (int f = 0; f < frames; ++f)
+        for (int v = 0; v < kVariants; ++v) {
+            const int variant = (v + f) % kVariants;
+            times[variant].push_back(timeFrame(variant));
+        }
 
     int bestUpload = 0;
     for (int v = 1; v < 3; ++v)
         if (Median(times[v]) < Median(times[bestUpload]))
             bestUpload = v;
     const double floorMs = Median(times[bestUpload]);
-    const double drawMs = Median(times[3]);
-    const double renderMs = Median(times[4]);
-    std::printf("| %7d | %3d | %8.2f (%-7s) | %8.2f | %5.2f | %8.2f | %5.2f |\n", config.sprites,
-                config.batches, floorMs, kUploadNames[bestUpload], drawMs, drawMs / floorMs, renderMs,
-                renderMs / floorMs);
+    const double engineUploadMs = Median(times[static_cast<int>(Upload::OrphanThenData)]);
+    const double drawMs = Median(times[kDraw]);
+    const double renderMs = Median(times[kRender]);
+    std::printf("| %7d | %3d | %8.2f (%-7s) | %8.2f | %8.2f | %5.2f | %8.2f | %5.2f | %5.2f |\n",
+                config.sprites, config.batches, floorMs, kUploadNames[bestUpload], engineUploadMs, drawMs,
+                drawMs / floorMs, renderMs, renderMs / floorMs, renderMs / engineUploadMs);
     std::fflush(stdout);
 }
 
@@ -330,15 +342,20 @@ int main(int argc, char** argv)
     }
     std::printf("GL renderer: %s; %d rounds; medians in ms per frame\n",
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)), rounds);
-    std::printf("| sprites | batches | floor (best upload) | draw+batching | ratio | render | ratio |\n");
-    std::printf("|---|---|---|---|---|---|---|\n");
+    std::printf("| sprites | batches | floor (best upload) | floor, engine upload | draw+batching | "
+                "/floor | render | /floor | /floor, engine upload |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
 
     const Config configs[] = {
         {0, 1, 40},       {1000, 1, 40},    {10000, 1, 20},   {50000, 1, 8},   {100000, 1, 5},
         {1000, 100, 40},  {10000, 100, 20}, {50000, 100, 8},  {100000, 100, 5},
     };
-    for (const Config& config : configs)
-        Measure(app, config, rounds);
+    for (const Config& config : configs) {
+        const bool chosen = argc < 4 || (config.sprites == std::atoi(argv[2]) &&
+                                         config.batches == std::atoi(argv[3]));
+        if (chosen)
+            Measure(app, config, rounds);
+    }
     app.Quit();
     return 0;
 }
