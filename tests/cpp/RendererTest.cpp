@@ -9,8 +9,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "Core/MapAt.h"
 #include "GLTestFixture.h"
 #include "Renderer/Renderer.h"
+#include "SceneFixture.h"
 #include "ThrowMessage.h"
 
 using namespace quorbel;
@@ -419,5 +421,62 @@ INSTANTIATE_TEST_SUITE_P(
                       TintCase{"StrengthOneGivesGreyTimesColour", {1, 0.5f, 0, 1}, {104, 52, 0, 255}},
                       TintCase{"HalfStrengthBlends", {1, 0.5f, 0, 0.5f}, {179, 26, 127, 255}}),
     [](const ::testing::TestParamInfo<TintCase>& info) { return info.param.name; });
+
+// Sprites drawn from the batches a scene keeps, where the renderer reads the
+// records the scene resolved instead of looking each one up.
+class SceneRendererTest : public quorbel::test::SpriteSceneTest {
+protected:
+    void SetUp() override
+    {
+        SpriteSceneTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        glViewport(0, 0, kWindowSize, kWindowSize);
+    }
+
+    void Draw(const std::vector<Batch>& batches)
+    {
+        world->renderer.Draw(batches, scene->GetTransforms(), scene->GetColors(), world->camera);
+    }
+};
+
+TEST_F(SceneRendererTest, KeptBatchesFollowNewSpritesAndARetextureInTheNextFrame)
+{
+    const auto first = Spawn({0, 0}, true);
+    DrawCallCounter counter;
+    Draw(scene->BuildBatches());
+    EXPECT_EQ(world->renderer.GetIndices(), kQuadIndices);
+
+    Spawn({30, 0}, true);
+    Draw(scene->BuildBatches());
+    EXPECT_EQ(world->renderer.GetIndices(),
+              (std::vector<std::uint32_t>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}));
+    EXPECT_EQ(world->renderer.GetVertices().size(), 8u);
+
+    first->UseTexture("@embed/Textures/No", 1);
+    Draw(scene->BuildBatches());
+    Draw(scene->BuildBatches());
+    EXPECT_EQ(counter.IndexCounts(), (std::vector<GLsizei>{6, 12, 6, 6, 6, 6}));
+    EXPECT_EQ(world->renderer.GetIndices(), kQuadIndices);
+    EXPECT_EQ(world->renderer.GetVertices().size(), 4u);
+}
+
+TEST_F(SceneRendererTest, KeptOrCopiedBatchesWhoseRecordsWentAwayFailAsLookupsDo)
+{
+    Spawn({0, 0});
+    const std::vector<Batch>& kept = scene->BuildBatches();
+    world->meshManager.Clear();
+    EXPECT_EQ(ThrowMessage<std::runtime_error>([&] { Draw(kept); }),
+              "[Mesh Manager] Invalid MeshHandle provided.");
+    EXPECT_EQ(ThrowMessage<std::runtime_error>([&] { Draw(scene->BuildBatches()); }),
+              "[Mesh Manager] Invalid MeshHandle provided.");
+
+    StartNewWorld();
+    Spawn({0, 0});
+    const std::vector<Batch> copied = scene->BuildBatches();
+    scene->Clear();
+    EXPECT_EQ(ThrowMessage<std::out_of_range>([&] { Draw(copied); }), kMissingKeyMessage);
+    EXPECT_TRUE(scene->BuildBatches().empty());
+}
 
 } // namespace

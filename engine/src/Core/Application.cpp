@@ -164,7 +164,7 @@ void Application::Render()
     glViewport(0, 0, m_Width, m_Height);
     m_World->camera.projection = MakeWorldProjection(m_Width, m_Height);
 
-    const std::vector<Batch> batches = m_Scene->BuildBatches();
+    const std::vector<Batch>& batches = m_Scene->BuildBatches();
     std::vector<TextData> texts;
     m_Scene->CollectTexts(texts);
 

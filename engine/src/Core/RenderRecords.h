@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -41,9 +42,35 @@ struct BatchKey {
     bool operator<(const BatchKey& other) const;
 };
 
+using TransformMap = std::unordered_map<std::int32_t, Transform>;
+using ColorMap = std::unordered_map<std::int32_t, types::Vec4>;
+
+// A queued sprite's records, found once when the scene groups its batches.
+struct SpriteSource {
+    const Mesh* mesh = nullptr;
+    const Transform* transform = nullptr;
+    const types::Vec4* color = nullptr;
+};
+
+// What a batch's entries resolved to, so that drawing need not look every
+// sprite up every frame. The pointers hold only while `current` is set (the
+// scene clears it before anything they point at can go away), for the very
+// entry list they were made for, and with the maps and mesh version named here.
+struct BatchSources {
+    bool current = true;
+    const RenderEntry* entries = nullptr;
+    const TransformMap* transforms = nullptr;
+    const ColorMap* colors = nullptr;
+    const MeshManager* meshes = nullptr;
+    std::uint64_t meshVersion = 0;
+    std::vector<SpriteSource> sprites;  // one per entry, in entry order
+};
+
 struct Batch {
     BatchKey key;
     std::vector<RenderEntry> entries;
+    // Set by the scene for the batches it keeps; empty when made elsewhere.
+    std::shared_ptr<BatchSources> sources;
 };
 
 struct TextData {
@@ -57,9 +84,6 @@ struct Camera {
     glm::mat4 projection{1.0f};
     glm::mat4 view{1.0f};
 };
-
-using TransformMap = std::unordered_map<std::int32_t, Transform>;
-using ColorMap = std::unordered_map<std::int32_t, types::Vec4>;
 
 inline bool BatchKey::operator<(const BatchKey& other) const
 {

@@ -16,6 +16,12 @@ Scene::Scene(std::shared_ptr<WorldContext> world)
 {
 }
 
+// Batches copied out of the scene may outlive it; their sources must not be used.
+Scene::~Scene()
+{
+    RetireBatches();
+}
+
 // A failure while registering or building leaves the id used up and the
 // managers as they are; the scene itself records nothing for the sprite.
 std::shared_ptr<Object> Scene::SpawnObject(const MeshDesc& mesh, const MaterialDesc& material,
@@ -58,6 +64,8 @@ void Scene::Clear()
     m_Colors.clear();
     m_RenderQueue.clear();
     m_Texts.clear();
+    RetireBatches();
+    ++m_QueueVersion;
 }
 
 const std::vector<RenderEntry>& Scene::GetRenderQueue()
@@ -74,16 +82,40 @@ const std::vector<RenderEntry>& Scene::GetRenderQueue()
     }
     std::sort(m_RenderQueue.begin(), m_RenderQueue.end(),
               [](const RenderEntry& a, const RenderEntry& b) { return a.zIndex < b.zIndex; });
+    ++m_QueueVersion;
     m_Dirty = false;
     return m_RenderQueue;
 }
 
-// Rebuilt from the current materials every frame, so a retextured sprite moves
-// to its new batch without a queue rebuild.
-std::vector<Batch> Scene::BuildBatches()
+// Grouped again only when the queue, a material or a mesh changed since the
+// last grouping, so a retextured sprite moves to its new batch in the next frame.
+const std::vector<Batch>& Scene::BuildBatches()
+{
+    const std::vector<RenderEntry>& queue = GetRenderQueue();
+    const BatchStamp stamp = CurrentBatchStamp();
+    if (m_BatchesStamp == stamp)
+        return m_Batches;
+
+    // A failure leaves the kept batches and their stamp alone: the next call tries again.
+    std::vector<Batch> batches = GroupIntoBatches(queue);
+    for (Batch& batch : batches)
+        batch.sources = ResolveSources(batch);
+    RetireBatches();
+    m_Batches = std::move(batches);
+    m_BatchesStamp = stamp;
+    return m_Batches;
+}
+
+Scene::BatchStamp Scene::CurrentBatchStamp() const
+{
+    return BatchStamp{m_QueueVersion, m_World->materialManager.GetVersion(),
+                      m_World->meshManager.GetVersion()};
+}
+
+std::vector<Batch> Scene::GroupIntoBatches(const std::vector<RenderEntry>& queue) const
 {
     std::map<BatchKey, std::vector<RenderEntry>> grouped;
-    for (const RenderEntry& entry : GetRenderQueue()) {
+    for (const RenderEntry& entry : queue) {
         const Material& material = m_World->materialManager.Get(entry.material);
         grouped[BatchKey{entry.zIndex, material.shader, material.texture}].push_back(entry);
     }
@@ -91,8 +123,40 @@ std::vector<Batch> Scene::BuildBatches()
     std::vector<Batch> batches;
     batches.reserve(grouped.size());
     for (auto& [key, entries] : grouped)
-        batches.push_back(Batch{key, std::move(entries)});
+        batches.push_back(Batch{key, std::move(entries), nullptr});
     return batches;
+}
+
+// No sources when any record is missing: the renderer then looks each sprite
+// up itself and fails where and how it always has.
+std::shared_ptr<BatchSources> Scene::ResolveSources(const Batch& batch) const
+{
+    auto sources = std::make_shared<BatchSources>();
+    sources->entries = batch.entries.data();
+    sources->transforms = &m_Transforms;
+    sources->colors = &m_Colors;
+    sources->meshes = &m_World->meshManager;
+    sources->meshVersion = m_World->meshManager.GetVersion();
+    sources->sprites.reserve(batch.entries.size());
+    for (const RenderEntry& entry : batch.entries) {
+        const auto mesh = m_World->meshManager.Find(entry.mesh);
+        const auto transform = m_Transforms.find(entry.id);
+        const auto color = m_Colors.find(entry.id);
+        if (mesh == nullptr || transform == m_Transforms.end() || color == m_Colors.end())
+            return nullptr;
+        sources->sprites.push_back(SpriteSource{mesh, &transform->second, &color->second});
+    }
+    return sources;
+}
+
+// Transforms and colours are erased only by Clear, which retires the batches too.
+void Scene::RetireBatches()
+{
+    for (Batch& batch : m_Batches)
+        if (batch.sources)
+            batch.sources->current = false;
+    m_Batches.clear();
+    m_BatchesStamp.reset();
 }
 
 void Scene::CollectTexts(std::vector<TextData>& out) const

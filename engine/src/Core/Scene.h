@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,7 @@ class WorldContext;
 class Scene : public std::enable_shared_from_this<Scene> {
 public:
     explicit Scene(std::shared_ptr<WorldContext> world);
+    ~Scene();
 
     std::shared_ptr<Object> SpawnObject(const MeshDesc& mesh, const MaterialDesc& material,
                                         const types::Vec2& pos, const std::int32_t& zIndex);
@@ -28,7 +30,8 @@ public:
     void Clear();
 
     const std::vector<RenderEntry>& GetRenderQueue();
-    std::vector<Batch> BuildBatches();
+    // Valid until the next call or Clear.
+    const std::vector<Batch>& BuildBatches();
     void CollectTexts(std::vector<TextData>& out) const;
 
     Transform& GetTransform(const std::int32_t& id);
@@ -42,6 +45,22 @@ public:
     bool IsDirty() const { return m_Dirty; }
 
 private:
+    // What the kept batches were grouped from: the queue, materials and meshes.
+    struct BatchStamp {
+        std::uint64_t queue = 0;
+        std::uint64_t materials = 0;
+        std::uint64_t meshes = 0;
+        bool operator==(const BatchStamp& other) const
+        {
+            return queue == other.queue && materials == other.materials && meshes == other.meshes;
+        }
+    };
+
+    BatchStamp CurrentBatchStamp() const;
+    std::vector<Batch> GroupIntoBatches(const std::vector<RenderEntry>& queue) const;
+    std::shared_ptr<BatchSources> ResolveSources(const Batch& batch) const;
+    void RetireBatches();
+
     bool m_Dirty = false;
     std::int32_t m_NextObjectId = 1;
     std::int32_t m_NextTextId = 1;
@@ -53,6 +72,9 @@ private:
     std::unordered_map<std::int32_t, TextData> m_Texts;
     std::shared_ptr<WorldContext> m_World;
     std::vector<RenderEntry> m_RenderQueue;
+    std::uint64_t m_QueueVersion = 0;  // counts queue rebuilds and clears
+    std::vector<Batch> m_Batches;
+    std::optional<BatchStamp> m_BatchesStamp;  // empty until batches are grouped
 };
 
 } // namespace quorbel

@@ -48,6 +48,7 @@ MaterialHandle MaterialManager::Register(const MaterialDesc& desc, const Materia
 void MaterialManager::Build(const MaterialHandle& handle)
 {
     MaterialDesc& desc = *FindDesc(m_Descs, handle);
+    ++m_Version;
 
     ShaderHandle shader;
     auto cachedShader = m_ShaderPaths.find(desc.shaderPath);
@@ -101,6 +102,7 @@ Texture* MaterialManager::GetTexture(const TextureHandle& handle)
 
 void MaterialManager::Reset()
 {
+    ++m_Version;
     m_Descs.clear();
     m_Materials.clear();
     m_Textures.clear();

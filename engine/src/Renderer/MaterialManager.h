@@ -39,6 +39,10 @@ public:
     void Reset();
     void LoadDefaultTexture();
 
+    // Changes whenever a material may have been rebuilt or the manager reset,
+    // so that whoever grouped sprites by material knows to group them again.
+    std::uint64_t GetVersion() const { return m_Version; }
+
 private:
     std::unordered_map<MaterialHandle, Material> m_Materials;
     std::unordered_map<MaterialHandle, std::unique_ptr<MaterialDesc>> m_Descs;
@@ -49,6 +53,7 @@ private:
     TextureHandle m_NextTextureHandle = 1;
     ShaderHandle m_NextShaderHandle = 1;
     TextureHandle m_DefaultTextureHandle = 0;
+    std::uint64_t m_Version = 0;
 };
 
 } // namespace quorbel

@@ -63,6 +63,7 @@ void MeshManager::Build(const MeshHandle& handle)
     }
     mesh.indices = desc.indices;
     m_Meshes[handle] = std::move(mesh);
+    ++m_Version;
 }
 
 Mesh& MeshManager::Get(const MeshHandle& handle)
@@ -70,10 +71,17 @@ Mesh& MeshManager::Get(const MeshHandle& handle)
     return FindByHandle(m_Meshes, handle);
 }
 
+const Mesh* MeshManager::Find(const MeshHandle& handle) const
+{
+    auto it = m_Meshes.find(handle);
+    return it == m_Meshes.end() ? nullptr : &it->second;
+}
+
 void MeshManager::Clear()
 {
     m_Descs.clear();
     m_Meshes.clear();
+    ++m_Version;
 }
 
 } // namespace quorbel

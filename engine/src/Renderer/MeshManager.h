@@ -44,11 +44,18 @@ public:
     MeshHandle Register(const MeshDesc& desc, const MeshHandle& handle);
     void Build(const MeshHandle& handle);
     Mesh& Get(const MeshHandle& handle);
+    // The built mesh, or null when there is none; nothing is reported.
+    const Mesh* Find(const MeshHandle& handle) const;
     void Clear();
+
+    // Changes whenever a mesh is built or the meshes are cleared, so that
+    // holders of pointers from Get can tell when to look them up again.
+    std::uint64_t GetVersion() const { return m_Version; }
 
 private:
     std::unordered_map<MeshHandle, Mesh> m_Meshes;
     std::unordered_map<MeshHandle, std::unique_ptr<MeshDesc>> m_Descs;
+    std::uint64_t m_Version = 0;
 };
 
 } // namespace quorbel

@@ -73,31 +73,10 @@ void Renderer::Draw(const std::vector<Batch>& batches, const TransformMap& trans
 
 void Renderer::DrawBatch(const Batch& batch, const TransformMap& transforms, const ColorMap& colors)
 {
-    m_Vertices.clear();
-    m_Indices.clear();
-    m_Vertices.reserve(batch.entries.size() * 4);
-    m_Indices.reserve(batch.entries.size() * 6);
-
-    for (const RenderEntry& entry : batch.entries) {
-        const Mesh& mesh = m_MeshManager->Get(entry.mesh);
-        const auto base = static_cast<std::uint32_t>(m_Vertices.size());
-        const Transform& transform = MapAt(transforms, entry.id);
-        const types::Vec4 color = MapAt(colors, entry.id);
-
-        // Only the 2D terms of the model matrix reach a vertex with z = 0.
-        const glm::mat4 model = GetModelMatrix(transform);
-        const float m00 = model[0][0], m01 = model[0][1];
-        const float m10 = model[1][0], m11 = model[1][1];
-        const float m30 = model[3][0], m31 = model[3][1];
-        for (const MeshVertex& vertex : mesh.vertices) {
-            const float x = vertex.position.x;
-            const float y = vertex.position.y;
-            m_Vertices.push_back(
-                Vertex{{m00 * x + m10 * y + m30, m01 * x + m11 * y + m31}, vertex.texCoord, color});
-        }
-        for (const std::uint32_t index : mesh.indices)
-            m_Indices.push_back(base + index);
-    }
+    if (CanUseSources(batch, transforms, colors))
+        GatherFromSources(batch);
+    else
+        GatherByLookup(batch, transforms, colors);
 
     if (m_Vertices.empty() || m_Indices.empty())
         return;
@@ -112,6 +91,89 @@ void Renderer::DrawBatch(const Batch& batch, const TransformMap& transforms, con
                    nullptr);
 }
 
+// Sources count only for the batch list the scene keeps (a copy has other
+// entries), drawn with the maps and meshes they point into, all unchanged.
+bool Renderer::CanUseSources(const Batch& batch, const TransformMap& transforms,
+                             const ColorMap& colors) const
+{
+    const BatchSources* sources = batch.sources.get();
+    return sources != nullptr && sources->current && sources->entries == batch.entries.data() &&
+           sources->sprites.size() == batch.entries.size() && sources->transforms == &transforms &&
+           sources->colors == &colors && sources->meshes == m_MeshManager &&
+           sources->meshVersion == m_MeshManager->GetVersion();
+}
+
+// Resolved sprites cannot fail, and their index list stays what it was as long
+// as the same sources come back: a batch drawn alone every frame keeps it.
+void Renderer::GatherFromSources(const Batch& batch)
+{
+    const std::vector<SpriteSource>& sprites = batch.sources->sprites;
+    std::size_t vertexCount = 0;
+    for (const SpriteSource& sprite : sprites)
+        vertexCount += sprite.mesh->vertices.size();
+    // Every vertex is written below; resizing to the count a batch had before costs nothing.
+    m_Vertices.resize(vertexCount);
+    Vertex* out = m_Vertices.data();
+    for (const SpriteSource& sprite : sprites)
+        out = WriteVertices(*sprite.mesh, *sprite.transform, *sprite.color, out);
+
+    if (m_IndicesSource == batch.sources)
+        return;
+    m_IndicesSource.reset();
+    m_Indices.clear();
+    m_Indices.reserve(sprites.size() * 6);
+    std::uint32_t base = 0;
+    for (const SpriteSource& sprite : sprites) {
+        AppendIndices(*sprite.mesh, base);
+        base += static_cast<std::uint32_t>(sprite.mesh->vertices.size());
+    }
+    m_IndicesSource = batch.sources;
+}
+
+// Looks every sprite up as it goes, so a missing record fails at its entry
+// with the lists holding what was gathered before it.
+void Renderer::GatherByLookup(const Batch& batch, const TransformMap& transforms,
+                              const ColorMap& colors)
+{
+    m_IndicesSource.reset();
+    m_Vertices.clear();
+    m_Indices.clear();
+    m_Vertices.reserve(batch.entries.size() * 4);
+    m_Indices.reserve(batch.entries.size() * 6);
+
+    for (const RenderEntry& entry : batch.entries) {
+        const Mesh& mesh = m_MeshManager->Get(entry.mesh);
+        const auto base = static_cast<std::uint32_t>(m_Vertices.size());
+        const Transform& transform = MapAt(transforms, entry.id);
+        const types::Vec4& color = MapAt(colors, entry.id);
+        m_Vertices.resize(base + mesh.vertices.size());
+        WriteVertices(mesh, transform, color, m_Vertices.data() + base);
+        AppendIndices(mesh, base);
+    }
+}
+
+Vertex* Renderer::WriteVertices(const Mesh& mesh, const Transform& transform,
+                                const types::Vec4& color, Vertex* out)
+{
+    // Only the 2D terms of the model matrix reach a vertex with z = 0.
+    const glm::mat4 model = GetModelMatrix(transform);
+    const float m00 = model[0][0], m01 = model[0][1];
+    const float m10 = model[1][0], m11 = model[1][1];
+    const float m30 = model[3][0], m31 = model[3][1];
+    for (const MeshVertex& vertex : mesh.vertices) {
+        const float x = vertex.position.x;
+        const float y = vertex.position.y;
+        *out++ = Vertex{{m00 * x + m10 * y + m30, m01 * x + m11 * y + m31}, vertex.texCoord, color};
+    }
+    return out;
+}
+
+void Renderer::AppendIndices(const Mesh& mesh, std::uint32_t base)
+{
+    for (const std::uint32_t index : mesh.indices)
+        m_Indices.push_back(base + index);
+}
+
 void Renderer::Shutdown()
 {
     m_IndexBuffer.Unbind();
@@ -120,6 +182,7 @@ void Renderer::Shutdown()
     m_IndexBuffer.Release();
     m_VertexArray.Release();
     m_VertexBuffer.Release();
+    m_IndicesSource.reset();
     m_Indices.clear();
     m_Vertices.clear();
     m_MaterialManager->Reset();

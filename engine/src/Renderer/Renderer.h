@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -36,6 +37,14 @@ public:
     const std::vector<std::uint32_t>& GetIndices() const { return m_Indices; }
 
 private:
+    bool CanUseSources(const Batch& batch, const TransformMap& transforms,
+                       const ColorMap& colors) const;
+    void GatherFromSources(const Batch& batch);
+    void GatherByLookup(const Batch& batch, const TransformMap& transforms, const ColorMap& colors);
+    static Vertex* WriteVertices(const Mesh& mesh, const Transform& transform,
+                                 const types::Vec4& color, Vertex* out);
+    void AppendIndices(const Mesh& mesh, std::uint32_t base);
+
     MeshManager* m_MeshManager;
     MaterialManager* m_MaterialManager;
     std::vector<Vertex> m_Vertices;
@@ -43,6 +52,8 @@ private:
     VertexArray m_VertexArray;
     VertexBuffer m_VertexBuffer;
     IndexBuffer m_IndexBuffer;
+    // The sources m_Indices was built from; empty when it came from elsewhere.
+    std::shared_ptr<const BatchSources> m_IndicesSource;
 };
 
 } // namespace quorbel
