@@ -1,6 +1,7 @@
 #include "Core/Scene.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <utility>
 
@@ -127,6 +128,29 @@ std::vector<Batch> Scene::GroupIntoBatches(const std::vector<RenderEntry>& queue
     return batches;
 }
 
+namespace {
+
+static_assert(sizeof(MeshVertex) == 4 * sizeof(float), "mesh vertices are compared as bytes");
+
+template <typename T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+// Sprites of one size have meshes equal to the bit; drawing them all from the
+// first such mesh reads one mesh from cache instead of one per sprite.
+const Mesh* SharedMesh(const Mesh* mesh, const Mesh*& previous)
+{
+    if (previous != nullptr && SameBytes(mesh->vertices, previous->vertices) &&
+        SameBytes(mesh->indices, previous->indices))
+        return previous;
+    previous = mesh;
+    return mesh;
+}
+
+} // namespace
+
 // No sources when any record is missing: the renderer then looks each sprite
 // up itself and fails where and how it always has.
 std::shared_ptr<BatchSources> Scene::ResolveSources(const Batch& batch) const
@@ -138,13 +162,15 @@ std::shared_ptr<BatchSources> Scene::ResolveSources(const Batch& batch) const
     sources->meshes = &m_World->meshManager;
     sources->meshVersion = m_World->meshManager.GetVersion();
     sources->sprites.reserve(batch.entries.size());
+    const Mesh* previousMesh = nullptr;
     for (const RenderEntry& entry : batch.entries) {
         const auto mesh = m_World->meshManager.Find(entry.mesh);
         const auto transform = m_Transforms.find(entry.id);
         const auto color = m_Colors.find(entry.id);
         if (mesh == nullptr || transform == m_Transforms.end() || color == m_Colors.end())
             return nullptr;
-        sources->sprites.push_back(SpriteSource{mesh, &transform->second, &color->second});
+        sources->sprites.push_back(
+            SpriteSource{SharedMesh(mesh, previousMesh), &transform->second, &color->second});
     }
     return sources;
 }

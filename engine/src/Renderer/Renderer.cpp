@@ -15,6 +15,19 @@ namespace {
 // The 32-bit float nearest to pi / 180.
 constexpr float kDegreesToRadians = 0.017453292f;
 
+// Transforms and colours live in hash-map nodes spread over the heap; asking
+// for them a few sprites early hides most of the cache misses.
+constexpr std::size_t kPrefetchDistance = 8;
+
+inline void Prefetch(const void* address)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
 } // namespace
 
 glm::mat4 GetModelMatrix(const Transform& transform)
@@ -114,8 +127,14 @@ void Renderer::GatherFromSources(const Batch& batch)
     // Every vertex is written below; resizing to the count a batch had before costs nothing.
     m_Vertices.resize(vertexCount);
     Vertex* out = m_Vertices.data();
-    for (const SpriteSource& sprite : sprites)
+    for (std::size_t i = 0; i < sprites.size(); ++i) {
+        if (i + kPrefetchDistance < sprites.size()) {
+            Prefetch(sprites[i + kPrefetchDistance].transform);
+            Prefetch(sprites[i + kPrefetchDistance].color);
+        }
+        const SpriteSource& sprite = sprites[i];
         out = WriteVertices(*sprite.mesh, *sprite.transform, *sprite.color, out);
+    }
 
     if (m_IndicesSource == batch.sources)
         return;
