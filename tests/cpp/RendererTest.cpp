@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -439,6 +440,50 @@ protected:
         world->renderer.Draw(batches, scene->GetTransforms(), scene->GetColors(), world->camera);
     }
 };
+
+bool SameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST_F(SceneRendererTest, VertexBitsMatchTheModelMatrixFormulaForKeptAndCopiedBatches)
+{
+    const Transform transforms[] = {
+        {{3, -4}, 0, {1, 1}},         {{-0.0f, -0.0f}, -0.0f, {1, 1}}, {{0, 0}, 0, {-2, 0}},
+        {{0, 0}, -0.0f, {-1, -1}},    {{-0.0f, -0.0f}, 0, {-1, -1}},   {{10, 20}, 90, {2, 1}},          {{1e-3f, -7}, 33.3f, {-1, 3}},
+        {{5, 5}, 360, {1, 1}},        {{0, 0}, 1e-30f, {1, 1}},
+    };
+    const MeshDesc meshes[] = {
+        QuadMesh({10, 10}),
+        MeshDesc{{2, 3}, {{0, 2}, {0, 2}, {0, 4}}, {0, 1, 2}, GeometryType::Triangle},  // has x = 0
+    };
+    for (const MeshDesc& mesh : meshes) {
+        for (const Transform& transform : transforms) {
+            SCOPED_TRACE(testing::Message() << "rotation " << transform.rotation << ", scale "
+                                            << transform.scale.x << ", " << transform.scale.y);
+            StartNewWorld();
+            const auto sprite = scene->SpawnObject(mesh, SpriteMaterial(false), {0, 0}, 0);
+            scene->GetTransform(sprite->GetId()) = transform;
+            const std::vector<Batch>& kept = scene->BuildBatches();
+            const std::vector<Batch> copied = kept;
+
+            const glm::mat4 m = GetModelMatrix(transform);
+            const std::vector<MeshVertex>& corners = world->meshManager.Get(sprite->GetId()).vertices;
+            for (const std::vector<Batch>* batches : {&kept, &copied}) {
+                Draw(*batches);
+                const std::vector<Vertex>& vertices = world->renderer.GetVertices();
+                ASSERT_EQ(vertices.size(), corners.size());
+                for (std::size_t i = 0; i < corners.size(); ++i) {
+                    const float x = corners[i].position.x, y = corners[i].position.y;
+                    EXPECT_TRUE(SameBits(vertices[i].position.x, m[0][0] * x + m[1][0] * y + m[3][0]))
+                        << "vertex " << i << " x " << vertices[i].position.x;
+                    EXPECT_TRUE(SameBits(vertices[i].position.y, m[0][1] * x + m[1][1] * y + m[3][1]))
+                        << "vertex " << i << " y " << vertices[i].position.y;
+                }
+            }
+        }
+    }
+}
 
 TEST_F(SceneRendererTest, KeptBatchesFollowNewSpritesAndARetextureInTheNextFrame)
 {

@@ -1,5 +1,7 @@
 #include "Renderer/Renderer.h"
 
+#include <cmath>
+
 #include <glad/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -14,6 +16,45 @@ namespace {
 
 // The 32-bit float nearest to pi / 180.
 constexpr float kDegreesToRadians = 0.017453292f;
+
+// The terms of a model matrix that reach a vertex with z = 0.
+struct ModelAxes {
+    float m00, m01, m10, m11, m30, m31;
+};
+
+// GetModelMatrix's 2D terms with the very float operations glm performs there
+// (identity translated, rotated about (0, 0, 1), scaled), in the same order,
+// so every bit agrees, signed zeros included. Only the trigonometry is skipped
+// for unrotated sprites: cos(+-0) is 1 and sin(+-0) is the angle itself.
+ModelAxes GetModelAxes(const Transform& transform)
+{
+    const float angle = transform.rotation * kDegreesToRadians;
+    const bool turned = angle != 0.0f;
+    const float c = turned ? std::cos(angle) : 1.0f;
+    const float s = turned ? std::sin(angle) : angle;
+
+    // glm::rotate: temp = (1 - c) * axis, whose x and y are (1 - c) * 0.
+    const float t = (1.0f - c) * 0.0f;
+    const float r00 = c + t * 0.0f;
+    const float r01 = t * 0.0f + s;
+    const float r02 = t - s * 0.0f;
+    const float r10 = t * 0.0f - s;
+    const float r11 = c + t * 0.0f;
+    const float r12 = t + s * 0.0f;
+
+    const float px = transform.pos.x;
+    const float py = transform.pos.y;
+    const float sx = transform.scale.x;
+    const float sy = transform.scale.y;
+    ModelAxes axes;
+    axes.m00 = ((r00 + 0.0f * r01) + 0.0f * r02) * sx;
+    axes.m01 = ((0.0f * r00 + r01) + 0.0f * r02) * sx;
+    axes.m10 = ((r10 + 0.0f * r11) + 0.0f * r12) * sy;
+    axes.m11 = ((0.0f * r10 + r11) + 0.0f * r12) * sy;
+    axes.m30 = ((px + 0.0f * py) + 0.0f) + 0.0f;
+    axes.m31 = ((0.0f * px + py) + 0.0f) + 0.0f;
+    return axes;
+}
 
 // Transforms and colours live in hash-map nodes spread over the heap; asking
 // for them a few sprites early hides most of the cache misses.
@@ -174,15 +215,12 @@ void Renderer::GatherByLookup(const Batch& batch, const TransformMap& transforms
 Vertex* Renderer::WriteVertices(const Mesh& mesh, const Transform& transform,
                                 const types::Vec4& color, Vertex* out)
 {
-    // Only the 2D terms of the model matrix reach a vertex with z = 0.
-    const glm::mat4 model = GetModelMatrix(transform);
-    const float m00 = model[0][0], m01 = model[0][1];
-    const float m10 = model[1][0], m11 = model[1][1];
-    const float m30 = model[3][0], m31 = model[3][1];
+    const ModelAxes m = GetModelAxes(transform);
     for (const MeshVertex& vertex : mesh.vertices) {
         const float x = vertex.position.x;
         const float y = vertex.position.y;
-        *out++ = Vertex{{m00 * x + m10 * y + m30, m01 * x + m11 * y + m31}, vertex.texCoord, color};
+        *out++ = Vertex{{m.m00 * x + m.m10 * y + m.m30, m.m01 * x + m.m11 * y + m.m31},
+                        vertex.texCoord, color};
     }
     return out;
 }
