@@ -7,10 +7,13 @@ by default the one built for the running interpreter."""
 import ctypes
 import importlib
 import os
+import shutil
 import socket
 import sys
 
 import pytest
+
+import screen
 
 MODULE_FOR_INTERPRETER = {(3, 12): "quorbel_py312", (3, 10): "quorbel_py310"}
 
@@ -76,6 +79,25 @@ def pytest_collection_modifyitems(config, items):
 def q():
     """The quorbel extension module built for this interpreter."""
     return importlib.import_module(module_name())
+
+
+@pytest.fixture(scope="session")
+def private_display():
+    """The display name of an X server that only this test process uses.
+
+    Without a window manager GLFW focuses every window it opens, so a window
+    that any other client opens on a shared display (a second test run, a
+    C++ test, a desktop) takes the keyboard focus from a test that is sending
+    key events: its keys go to that window, and GLFW releases the keys it
+    holds. Tests that send keys open their windows here instead."""
+    if shutil.which("Xvfb") is None:
+        if os.environ.get("QUORBEL_REQUIRE_DISPLAY") == "1":
+            pytest.fail("Xvfb is needed for the key event tests")
+        pytest.skip("Xvfb is needed for the key event tests")
+    display, server = screen.start_x_server()
+    yield display
+    server.terminate()
+    server.wait()
 
 
 @pytest.fixture

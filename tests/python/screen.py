@@ -184,6 +184,27 @@ def _masked_to_rgb(raw, img, step, masks):
     return bytes(out)
 
 
+def start_x_server():
+    """Start an Xvfb of the caller's own; returns (display name, process).
+
+    -displayfd lets Xvfb pick a free display number and write it once it
+    accepts connections; an empty read means it died first."""
+    read_end, write_end = os.pipe()
+    try:
+        server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-noreset", "-screen", "0", "1280x1024x24",
+             "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    finally:
+        os.close(write_end)
+    with os.fdopen(read_end) as numbers:
+        number = numbers.readline().strip()
+    if not number:
+        server.wait()
+        raise RuntimeError("Xvfb exited with status %s before it took connections" % server.returncode)
+    return ":" + number, server
+
+
 def find_window(title, timeout=10):
     """Id of the visible window whose title matches title (a regular expression),
     waiting up to timeout seconds for it to appear."""

@@ -229,9 +229,19 @@ KEYS = [  # Key member name, X keysym
 
 
 @pytest.fixture
-def keyboard(window):
-    """Focus the window; release every key the test pressed at the end."""
-    window.focus()
+def key_window(q, private_display, monkeypatch):
+    """A focused window on the test process's own X server, where no other
+    client can open a window that takes the focus (conftest.py)."""
+    monkeypatch.setenv("DISPLAY", private_display)
+    win = Window(q)
+    win.focus()
+    yield win
+    win.app.quit()
+
+
+@pytest.fixture
+def keyboard(key_window):
+    """Release every key the test pressed at the end."""
     held = set()
 
     def down(keysym):
@@ -246,34 +256,34 @@ def keyboard(window):
     for keysym in held:
         xdotool("keyup", keysym)
     for _ in range(3):
-        window.app.render()
+        key_window.app.render()
 
 
 @pytest.mark.parametrize("name, keysym", KEYS)
-def test_key_state_follows_events_across_render_calls(q, window, keyboard, name, keysym):
+def test_key_state_follows_events_across_render_calls(q, key_window, keyboard, name, keysym):
     down, up = keyboard
     key = getattr(q.Key, name)
     assert not q.Application.is_key_down(key)
 
     down(keysym)
-    window.render_until(lambda: q.Application.is_key_down(key))
+    key_window.render_until(lambda: q.Application.is_key_down(key))
     assert q.Application.was_key_pressed(key) and q.InputManager.was_key_pressed(key)
     assert not q.Application.was_key_released(key)
 
-    window.app.render()  # a frame without events: the press is over, the key stays down
+    key_window.app.render()  # a frame without events: the press is over, the key stays down
     assert q.InputManager.is_key_down(key)
     assert not q.Application.was_key_pressed(key)
 
     up(keysym)
-    window.render_until(lambda: not q.Application.is_key_down(key))
+    key_window.render_until(lambda: not q.Application.is_key_down(key))
     assert q.Application.was_key_released(key) and q.InputManager.was_key_released(key)
     assert not q.Application.was_key_pressed(key)
 
-    window.app.render()
+    key_window.app.render()
     assert not q.Application.was_key_released(key)
 
 
-def test_actions_follow_their_trigger_across_render_calls(q, window, keyboard):
+def test_actions_follow_their_trigger_across_render_calls(q, key_window, keyboard):
     down, up = keyboard
     trig = q.InputTrigger
     q.Application.create_input_action("e2e-press", [q.Key.J], trig.Press)
@@ -289,18 +299,18 @@ def test_actions_follow_their_trigger_across_render_calls(q, window, keyboard):
 
     assert states() == [False, False, False]
     down("j")
-    window.render_until(is_down)
+    key_window.render_until(is_down)
     assert states() == [True, True, False]
-    window.app.render()
+    key_window.app.render()
     assert states() == [False, True, False]
     up("j")
-    window.render_until(lambda: not is_down())
+    key_window.render_until(lambda: not is_down())
     assert states() == [False, False, True]
-    window.app.render()
+    key_window.app.render()
     assert states() == [False, False, False]
 
 
-def test_hold_action_with_two_keys_ends_at_the_first_release(q, window, keyboard):
+def test_hold_action_with_two_keys_ends_at_the_first_release(q, key_window, keyboard):
     down, up = keyboard
     q.InputManager.create_action("e2e-either", [q.Key.K, q.Key.L], q.InputTrigger.Hold)
 
@@ -309,7 +319,7 @@ def test_hold_action_with_two_keys_ends_at_the_first_release(q, window, keyboard
             down(press)
         if release:
             up(release)
-        window.render_until(lambda: q.InputManager.is_key_down(key_down[0]) == key_down[1])
+        key_window.render_until(lambda: q.InputManager.is_key_down(key_down[0]) == key_down[1])
         return q.InputManager.is_action_active("e2e-either")
 
     assert step("k", None, (q.Key.K, True))
@@ -413,7 +423,8 @@ def test_game_runs_headless_and_saves_a_screenshot(q, tmp_path):
     assert png_size(shot) == (800, 600)
 
 
-def test_game_scores_when_the_player_walks_into_a_coin(q, tmp_path):
+def test_game_scores_when_the_player_walks_into_a_coin(q, tmp_path, private_display, monkeypatch):
+    monkeypatch.setenv("DISPLAY", private_display)  # the game's window keeps the focus there
     # The first coin lies straight to the right of the start.
     out, _ = run_game(q, tmp_path, frames=300, keys=["Right"])
     score = int(out.split("score:")[1])
