@@ -129,14 +129,11 @@ std::shared_ptr<Scene> Application::MakeNewScene()
         Fail("MakeNewScene needs the GL entry points, which Init could not load.");
 
     if (m_Scene)
-        m_Scene->Clear();
-    if (!m_World) {
+        m_Scene->Close();
+    if (!m_World)
         m_World = std::make_shared<WorldContext>();
-    } else {
-        m_World->meshManager.Clear();
-        m_World->materialManager.Reset();
-        m_World->collisionManager.Clear();
-    }
+    else
+        m_World->ClearSceneData();
     m_World->materialManager.LoadDefaultTexture();
     m_Scene = std::make_shared<Scene>(m_World);
     return m_Scene;
@@ -181,11 +178,11 @@ void Application::Quit()
         return;
 
     if (m_Scene)
-        m_Scene->Clear();
+        m_Scene->Close();
     m_Scene.reset();
+    // A scene the script still holds keeps this world alive, but empty.
     if (m_World) {
-        m_World->meshManager.Clear();
-        m_World->materialManager.Reset();
+        m_World->ClearSceneData();
         m_World->renderer.Shutdown();
     }
     m_World.reset();

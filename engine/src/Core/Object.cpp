@@ -128,12 +128,31 @@ void Object::AddCollisionBox(const collision::AABB& box)
     scene->GetWorld().collisionManager.AddBox(m_Id, box);
 }
 
+// Each handle answers for its own sprite: a cleared scene's sprite is gone
+// (IndexError), a gone scene's sprite collides with nothing.
 bool Object::CollidesWith(const Object& other) const
 {
     auto scene = m_Scene.lock();
     if (!scene)
         return false;
+    scene->GetTransform(m_Id);
+    auto otherScene = other.m_Scene.lock();
+    if (!otherScene)
+        return false;
+    otherScene->GetTransform(other.m_Id);
+    // Ids are counted per scene: the other id would name a sprite of this one.
+    if (otherScene != scene)
+        return false;
     return scene->GetWorld().collisionManager.CheckCollision(m_Id, other.m_Id, *scene).collision;
+}
+
+collision::Hit Object::IsColliding() const
+{
+    auto scene = m_Scene.lock();
+    if (!scene)
+        return collision::Hit{};
+    scene->GetTransform(m_Id);
+    return scene->GetWorld().collisionManager.IsColliding(m_Id, *scene);
 }
 
 void Object::EnableAutoCollides()

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <stdexcept>
 #include <utility>
 
 #include "Core/MapAt.h"
@@ -28,6 +29,9 @@ Scene::~Scene()
 std::shared_ptr<Object> Scene::SpawnObject(const MeshDesc& mesh, const MaterialDesc& material,
                                            const types::Vec2& pos, const std::int32_t& zIndex)
 {
+    // Refused before an id is taken: the world's managers are keyed by id.
+    if (m_Closed)
+        throw std::runtime_error("[Scene] Cannot spawn into a scene that its application has replaced or closed");
     const std::int32_t id = m_NextObjectId++;
     const MeshHandle meshHandle = m_World->meshManager.Register(mesh, static_cast<MeshHandle>(id));
     const MaterialHandle materialHandle =
@@ -67,6 +71,12 @@ void Scene::Clear()
     m_Texts.clear();
     RetireBatches();
     ++m_QueueVersion;
+}
+
+void Scene::Close()
+{
+    Clear();
+    m_Closed = true;
 }
 
 const std::vector<RenderEntry>& Scene::GetRenderQueue()

@@ -27,7 +27,12 @@ public:
                                         const types::Vec2& pos, const std::int32_t& zIndex);
     std::shared_ptr<TextObject> SpawnTextObject(const types::Vec2& pos, const std::string& text,
                                                 const float& scale);
+    // Ids continue after a clear; the scene stays usable.
     void Clear();
+    // Clears the scene for good: its application has replaced or closed it.
+    // Its ids may belong to the next scene's sprites, so it spawns no more.
+    void Close();
+    bool IsClosed() const { return m_Closed; }
 
     const std::vector<RenderEntry>& GetRenderQueue();
     // Valid until the next call or Clear.
@@ -62,6 +67,7 @@ private:
     void RetireBatches();
 
     bool m_Dirty = false;
+    bool m_Closed = false;
     std::int32_t m_NextObjectId = 1;
     std::int32_t m_NextTextId = 1;
     std::unordered_map<std::int32_t, std::shared_ptr<Object>> m_Objects;

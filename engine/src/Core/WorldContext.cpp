@@ -14,4 +14,11 @@ WorldContext::WorldContext()
     camera.view = glm::mat4(1.0f);
 }
 
+void WorldContext::ClearSceneData()
+{
+    meshManager.Clear();
+    materialManager.Reset();
+    collisionManager.Clear();
+}
+
 } // namespace quorbel

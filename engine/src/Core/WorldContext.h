@@ -16,6 +16,10 @@ public:
     WorldContext(const WorldContext&) = delete;
     WorldContext& operator=(const WorldContext&) = delete;
 
+    // Drops the meshes, materials and collision data of the scene that ends:
+    // all are keyed by its sprite ids, which the next scene counts again.
+    void ClearSceneData();
+
     MeshManager meshManager;
     MaterialManager materialManager;
     CollisionManager collisionManager;
