@@ -4,9 +4,12 @@
 
 #include "Bindings.h"
 #include "Core/CollisionTypes.h"
+#include "Core/CollisionManager.h"
 #include "Core/Object.h"
+#include "Core/Scene.h"
 #include "Core/TextObject.h"
 #include "Core/Types.h"
+#include "Core/WorldContext.h"
 
 namespace py = pybind11;
 
@@ -33,6 +36,17 @@ void AddCollisionBox(Object& object, float size_x, float size_y, float scale_x, 
     object.AddCollisionBox(collision::AABB{types::Vec2{size_x, size_y}, scale_x, scale_y});
 }
 
+// A gone scene's handle answers with the zero Hit, like its other getters; a
+// cleared scene's sprite is gone, so its lookup fails before any box is tested.
+collision::Hit BindObjectIsColliding(const Object& object)
+{
+    const std::shared_ptr<Scene> scene = object.LockScene();
+    if (!scene)
+        return collision::Hit{};
+    scene->GetTransform(object.GetId());
+    return scene->GetWorld().collisionManager.IsColliding(object.GetId(), *scene);
+}
+
 } // namespace
 
 void RegisterObject(py::module_& m)
@@ -49,7 +63,7 @@ void RegisterObject(py::module_& m)
         .def("add_collision_box", &AddCollisionBox, py::arg("size_x"), py::arg("size_y"),
              py::arg("scale_x"), py::arg("scale_y"))
         .def("collides_with", &Object::CollidesWith, py::arg("other"))
-        .def("is_colliding", &Object::IsColliding)
+        .def("is_colliding", &BindObjectIsColliding)
         .def("enable_auto_collides", &Object::EnableAutoCollides)
         .def("move", &CallWithVec2<&Object::Move>, py::arg("offset_x"), py::arg("offset_y"))
         .def("move_to", &CallWithVec2<&Object::MoveTo>, py::arg("pos_x"), py::arg("pos_y"))

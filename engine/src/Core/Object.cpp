@@ -146,15 +146,6 @@ bool Object::CollidesWith(const Object& other) const
     return scene->GetWorld().collisionManager.CheckCollision(m_Id, other.m_Id, *scene).collision;
 }
 
-collision::Hit Object::IsColliding() const
-{
-    auto scene = m_Scene.lock();
-    if (!scene)
-        return collision::Hit{};
-    scene->GetTransform(m_Id);
-    return scene->GetWorld().collisionManager.IsColliding(m_Id, *scene);
-}
-
 void Object::EnableAutoCollides()
 {
     auto scene = m_Scene.lock();

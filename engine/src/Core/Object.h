@@ -30,7 +30,6 @@ public:
     void UseTexture(const std::string& path, unsigned int slot);
     void AddCollisionBox(const collision::AABB& box);
     bool CollidesWith(const Object& other) const;
-    collision::Hit IsColliding() const;
     void EnableAutoCollides();
 
     std::int32_t GetId() const { return m_Id; }
