@@ -3,8 +3,8 @@
 #include <pybind11/pybind11.h>
 
 #include "Bindings.h"
-#include "Core/CollisionTypes.h"
 #include "Core/CollisionManager.h"
+#include "Core/CollisionTypes.h"
 #include "Core/Object.h"
 #include "Core/Scene.h"
 #include "Core/TextObject.h"
