@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -439,6 +441,24 @@ protected:
     {
         world->renderer.Draw(batches, scene->GetTransforms(), scene->GetColors(), world->camera);
     }
+
+    // A copied batch list is always drawn by looking every sprite up, so the
+    // kept one must give exactly its vertices and indices. Ends on the kept
+    // list, so that the renderer holds its index list for the next frame.
+    void ExpectKeptDrawsLikeACopy()
+    {
+        Draw(scene->BuildBatches());
+        const std::vector<Vertex> keptVertices = world->renderer.GetVertices();
+        const std::vector<std::uint32_t> keptIndices = world->renderer.GetIndices();
+        const std::vector<Batch> copied = scene->BuildBatches();
+        Draw(copied);
+        ASSERT_EQ(keptVertices.size(), world->renderer.GetVertices().size());
+        EXPECT_EQ(std::memcmp(keptVertices.data(), world->renderer.GetVertices().data(),
+                              keptVertices.size() * sizeof(Vertex)),
+                  0);
+        EXPECT_EQ(keptIndices, world->renderer.GetIndices());
+        Draw(scene->BuildBatches());
+    }
 };
 
 bool SameBits(float a, float b)
@@ -468,7 +488,8 @@ TEST_F(SceneRendererTest, VertexBitsMatchTheModelMatrixFormulaForKeptAndCopiedBa
             const std::vector<Batch> copied = kept;
 
             const glm::mat4 m = GetModelMatrix(transform);
-            const std::vector<MeshVertex>& corners = world->meshManager.Get(sprite->GetId()).vertices;
+            const std::vector<MeshVertex>& corners =
+                std::as_const(world->meshManager).Get(sprite->GetId()).vertices;
             for (const std::vector<Batch>* batches : {&kept, &copied}) {
                 Draw(*batches);
                 const std::vector<Vertex>& vertices = world->renderer.GetVertices();
@@ -522,6 +543,45 @@ TEST_F(SceneRendererTest, KeptOrCopiedBatchesWhoseRecordsWentAwayFailAsLookupsDo
     scene->Clear();
     EXPECT_EQ(ThrowMessage<std::out_of_range>([&] { Draw(copied); }), kMissingKeyMessage);
     EXPECT_TRUE(scene->BuildBatches().empty());
+}
+
+TEST_F(SceneRendererTest, FramesWithoutChangesKeepTheirBatchesAndCountNothing)
+{
+    Spawn({0, 0});
+    Spawn({30, 0}, true);
+    Draw(scene->BuildBatches());
+    const std::uint64_t meshes = world->meshManager.GetVersion();
+    const std::uint64_t materials = world->materialManager.GetVersion();
+    const std::shared_ptr<BatchSources> sources = scene->BuildBatches().front().sources;
+
+    Draw(scene->BuildBatches());
+    EXPECT_EQ(world->meshManager.GetVersion(), meshes);
+    EXPECT_EQ(world->materialManager.GetVersion(), materials);
+    EXPECT_EQ(scene->BuildBatches().front().sources, sources);
+}
+
+// Two sprites of one size: the kept batch draws both from one shared mesh and
+// keeps its index list, until a mesh or material is edited in place.
+TEST_F(SceneRendererTest, KeptStateFollowsEditsThroughMutableMeshesAndMaterials)
+{
+    const auto first = Spawn({0, 0});
+    const auto second = Spawn({30, 0});
+    ExpectKeptDrawsLikeACopy();
+
+    world->meshManager.Get(second->GetId()).vertices[0].position = {-15.0f, -12.0f};
+    ExpectKeptDrawsLikeACopy();
+    const std::vector<Vertex>& vertices = world->renderer.GetVertices();
+    EXPECT_EQ(std::count_if(vertices.begin(), vertices.end(),
+                            [](const Vertex& v) { return v.position.x == 15.0f && v.position.y == -12.0f; }),
+              1);
+
+    world->meshManager.Get(first->GetId()).indices = {0, 1, 2};
+    ExpectKeptDrawsLikeACopy();
+    EXPECT_EQ(world->renderer.GetIndices().size(), 9u);
+
+    world->materialManager.Get(first->GetId()).texture = 7;
+    EXPECT_EQ(ThrowMessage<std::runtime_error>([&] { Draw(scene->BuildBatches()); }),
+              "[Material Manager] Invalid TextureHandle provided (7).");
 }
 
 } // namespace

@@ -53,9 +53,7 @@ struct SpriteSource {
 };
 
 // What a batch's entries resolved to, so that drawing need not look every
-// sprite up every frame. The pointers hold only while `current` is set (the
-// scene clears it before anything they point at can go away), for the very
-// entry list they were made for, and with the maps and mesh version named here.
+// sprite up every frame. When they may be used: Core/KeptBatches.h.
 struct BatchSources {
     bool current = true;
     const RenderEntry* entries = nullptr;

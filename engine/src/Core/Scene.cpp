@@ -103,8 +103,9 @@ const std::vector<RenderEntry>& Scene::GetRenderQueue()
 const std::vector<Batch>& Scene::BuildBatches()
 {
     const std::vector<RenderEntry>& queue = GetRenderQueue();
-    const BatchStamp stamp = CurrentBatchStamp();
-    if (m_BatchesStamp == stamp)
+    const BatchStamp stamp =
+        CurrentBatchStamp(m_QueueVersion, m_World->materialManager, m_World->meshManager);
+    if (MayReuseBatches(m_BatchesStamp, stamp))
         return m_Batches;
 
     // A failure leaves the kept batches and their stamp alone: the next call tries again.
@@ -117,17 +118,12 @@ const std::vector<Batch>& Scene::BuildBatches()
     return m_Batches;
 }
 
-Scene::BatchStamp Scene::CurrentBatchStamp() const
-{
-    return BatchStamp{m_QueueVersion, m_World->materialManager.GetVersion(),
-                      m_World->meshManager.GetVersion()};
-}
-
 std::vector<Batch> Scene::GroupIntoBatches(const std::vector<RenderEntry>& queue) const
 {
+    const MaterialManager& materials = m_World->materialManager;
     std::map<BatchKey, std::vector<RenderEntry>> grouped;
     for (const RenderEntry& entry : queue) {
-        const Material& material = m_World->materialManager.Get(entry.material);
+        const Material& material = materials.Get(entry.material);
         grouped[BatchKey{entry.zIndex, material.shader, material.texture}].push_back(entry);
     }
 
@@ -165,16 +161,17 @@ const Mesh* SharedMesh(const Mesh* mesh, const Mesh*& previous)
 // up itself and fails where and how it always has.
 std::shared_ptr<BatchSources> Scene::ResolveSources(const Batch& batch) const
 {
+    const MeshManager& meshes = m_World->meshManager;
     auto sources = std::make_shared<BatchSources>();
     sources->entries = batch.entries.data();
     sources->transforms = &m_Transforms;
     sources->colors = &m_Colors;
-    sources->meshes = &m_World->meshManager;
-    sources->meshVersion = m_World->meshManager.GetVersion();
+    sources->meshes = &meshes;
+    sources->meshVersion = meshes.GetVersion();
     sources->sprites.reserve(batch.entries.size());
     const Mesh* previousMesh = nullptr;
     for (const RenderEntry& entry : batch.entries) {
-        const auto mesh = m_World->meshManager.Find(entry.mesh);
+        const auto mesh = meshes.Find(entry.mesh);
         const auto transform = m_Transforms.find(entry.id);
         const auto color = m_Colors.find(entry.id);
         if (mesh == nullptr || transform == m_Transforms.end() || color == m_Colors.end())

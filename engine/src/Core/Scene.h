@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Core/KeptBatches.h"
 #include "Core/RenderRecords.h"
 #include "Core/Types.h"
 
@@ -50,18 +51,6 @@ public:
     bool IsDirty() const { return m_Dirty; }
 
 private:
-    // What the kept batches were grouped from: the queue, materials and meshes.
-    struct BatchStamp {
-        std::uint64_t queue = 0;
-        std::uint64_t materials = 0;
-        std::uint64_t meshes = 0;
-        bool operator==(const BatchStamp& other) const
-        {
-            return queue == other.queue && materials == other.materials && meshes == other.meshes;
-        }
-    };
-
-    BatchStamp CurrentBatchStamp() const;
     std::vector<Batch> GroupIntoBatches(const std::vector<RenderEntry>& queue) const;
     std::shared_ptr<BatchSources> ResolveSources(const Batch& batch) const;
     void RetireBatches();

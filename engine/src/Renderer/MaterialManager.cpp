@@ -87,6 +87,14 @@ MaterialDesc* MaterialManager::GetDesc(const MaterialHandle& handle)
 
 Material& MaterialManager::Get(const MaterialHandle& handle)
 {
+    Material& material =
+        FindOrThrow(m_Materials, handle, [&] { return WithHandle("MaterialHandle", handle); });
+    ++m_Version;
+    return material;
+}
+
+const Material& MaterialManager::Get(const MaterialHandle& handle) const
+{
     return FindOrThrow(m_Materials, handle, [&] { return WithHandle("MaterialHandle", handle); });
 }
 

@@ -33,14 +33,16 @@ public:
     MaterialHandle Register(const MaterialDesc& desc, const MaterialHandle& handle);
     void Build(const MaterialHandle& handle);
     MaterialDesc* GetDesc(const MaterialHandle& handle);
+    // The mutable material counts as changed (see GetVersion); reading uses the const one.
     Material& Get(const MaterialHandle& handle);
+    const Material& Get(const MaterialHandle& handle) const;
     Shader* GetShader(const ShaderHandle& handle);
     Texture* GetTexture(const TextureHandle& handle);
     void Reset();
     void LoadDefaultTexture();
 
-    // Changes whenever a material may have been rebuilt or the manager reset,
-    // so that whoever grouped sprites by material knows to group them again.
+    // Changes whenever a material may have changed: built, reset, or handed
+    // out mutable. State derived from the materials is kept only while it holds.
     std::uint64_t GetVersion() const { return m_Version; }
 
 private:

@@ -68,6 +68,13 @@ void MeshManager::Build(const MeshHandle& handle)
 
 Mesh& MeshManager::Get(const MeshHandle& handle)
 {
+    Mesh& mesh = FindByHandle(m_Meshes, handle);
+    ++m_Version;
+    return mesh;
+}
+
+const Mesh& MeshManager::Get(const MeshHandle& handle) const
+{
     return FindByHandle(m_Meshes, handle);
 }
 

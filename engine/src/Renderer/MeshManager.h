@@ -43,13 +43,15 @@ class MeshManager {
 public:
     MeshHandle Register(const MeshDesc& desc, const MeshHandle& handle);
     void Build(const MeshHandle& handle);
+    // The mutable mesh counts as changed (see GetVersion); reading uses the const one.
     Mesh& Get(const MeshHandle& handle);
+    const Mesh& Get(const MeshHandle& handle) const;
     // The built mesh, or null when there is none; nothing is reported.
     const Mesh* Find(const MeshHandle& handle) const;
     void Clear();
 
-    // Changes whenever a mesh is built or the meshes are cleared, so that
-    // holders of pointers from Get can tell when to look them up again.
+    // Changes whenever a mesh may have changed: built, cleared, or handed out
+    // mutable. State derived from the meshes is kept only while it holds.
     std::uint64_t GetVersion() const { return m_Version; }
 
 private:

@@ -1,10 +1,12 @@
 #include "Renderer/Renderer.h"
 
 #include <cmath>
+#include <utility>
 
 #include <glad/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "Core/KeptBatches.h"
 #include "Core/MapAt.h"
 #include "GL-Core/VertexBufferLayout.h"
 
@@ -24,8 +26,9 @@ struct ModelAxes {
 
 // GetModelMatrix's 2D terms with the very float operations glm performs there
 // (identity translated, rotated about (0, 0, 1), scaled), in the same order,
-// so every bit agrees, signed zeros included. Only the trigonometry is skipped
-// for unrotated sprites: cos(+-0) is 1 and sin(+-0) is the angle itself.
+// so every number agrees to the bit, signed zeros included. A NaN stays a NaN
+// but may carry the other sign bit. Only the trigonometry is skipped for
+// unrotated sprites: cos(+-0) is 1 and sin(+-0) is the angle itself.
 ModelAxes GetModelAxes(const Transform& transform)
 {
     const float angle = transform.rotation * kDegreesToRadians;
@@ -101,6 +104,7 @@ void Renderer::Draw(const std::vector<Batch>& batches, const TransformMap& trans
                     const ColorMap& colors, const Camera& camera)
 {
     const glm::mat4 mvp = camera.projection * camera.view;
+    const MaterialManager& materials = *m_MaterialManager;
     for (const Batch& batch : batches) {
         // A batch without entries has no material to draw with.
         if (batch.entries.empty())
@@ -108,7 +112,7 @@ void Renderer::Draw(const std::vector<Batch>& batches, const TransformMap& trans
 
         // The first entry's material speaks for the whole batch.
         const MaterialHandle materialHandle = batch.entries.front().material;
-        const Material& material = m_MaterialManager->Get(materialHandle);
+        const Material& material = materials.Get(materialHandle);
         const MaterialDesc& desc = *m_MaterialManager->GetDesc(materialHandle);
         Shader& shader = *m_MaterialManager->GetShader(material.shader);
         const Texture& texture = *m_MaterialManager->GetTexture(material.texture);
@@ -127,7 +131,7 @@ void Renderer::Draw(const std::vector<Batch>& batches, const TransformMap& trans
 
 void Renderer::DrawBatch(const Batch& batch, const TransformMap& transforms, const ColorMap& colors)
 {
-    if (CanUseSources(batch, transforms, colors))
+    if (MayUseSources(batch, transforms, colors, *m_MeshManager))
         GatherFromSources(batch);
     else
         GatherByLookup(batch, transforms, colors);
@@ -145,20 +149,8 @@ void Renderer::DrawBatch(const Batch& batch, const TransformMap& transforms, con
                    nullptr);
 }
 
-// Sources count only for the batch list the scene keeps (a copy has other
-// entries), drawn with the maps and meshes they point into, all unchanged.
-bool Renderer::CanUseSources(const Batch& batch, const TransformMap& transforms,
-                             const ColorMap& colors) const
-{
-    const BatchSources* sources = batch.sources.get();
-    return sources != nullptr && sources->current && sources->entries == batch.entries.data() &&
-           sources->sprites.size() == batch.entries.size() && sources->transforms == &transforms &&
-           sources->colors == &colors && sources->meshes == m_MeshManager &&
-           sources->meshVersion == m_MeshManager->GetVersion();
-}
-
-// Resolved sprites cannot fail, and their index list stays what it was as long
-// as the same sources come back: a batch drawn alone every frame keeps it.
+// Resolved sprites cannot fail, and a batch drawn alone every frame keeps its
+// index list.
 void Renderer::GatherFromSources(const Batch& batch)
 {
     const std::vector<SpriteSource>& sprites = batch.sources->sprites;
@@ -177,7 +169,7 @@ void Renderer::GatherFromSources(const Batch& batch)
         out = WriteVertices(*sprite.mesh, *sprite.transform, *sprite.color, out);
     }
 
-    if (m_IndicesSource == batch.sources)
+    if (MayReuseIndices(m_IndicesSource, batch))
         return;
     m_IndicesSource.reset();
     m_Indices.clear();
@@ -202,7 +194,7 @@ void Renderer::GatherByLookup(const Batch& batch, const TransformMap& transforms
     m_Indices.reserve(batch.entries.size() * 6);
 
     for (const RenderEntry& entry : batch.entries) {
-        const Mesh& mesh = m_MeshManager->Get(entry.mesh);
+        const Mesh& mesh = std::as_const(*m_MeshManager).Get(entry.mesh);
         const auto base = static_cast<std::uint32_t>(m_Vertices.size());
         const Transform& transform = MapAt(transforms, entry.id);
         const types::Vec4& color = MapAt(colors, entry.id);

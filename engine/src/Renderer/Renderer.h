@@ -37,8 +37,6 @@ public:
     const std::vector<std::uint32_t>& GetIndices() const { return m_Indices; }
 
 private:
-    bool CanUseSources(const Batch& batch, const TransformMap& transforms,
-                       const ColorMap& colors) const;
     void GatherFromSources(const Batch& batch);
     void GatherByLookup(const Batch& batch, const TransformMap& transforms, const ColorMap& colors);
     static Vertex* WriteVertices(const Mesh& mesh, const Transform& transform,
