@@ -178,11 +178,23 @@ TEST_F(InputManagerTest, ActionsWithoutKeysOrWithAnUnknownTriggerAreNeverActive)
 
 TEST_F(InputManagerTest, AskingForAnUnknownActionFailsWithItsName)
 {
+    using namespace std::string_literals;
     InputManager::CreateAction("jump", {Key::Space}, Press);
 
-    EXPECT_EQ(ThrowMessage<std::runtime_error>([] { InputManager::IsActionActive("fly away"); }),
-              "Input action: fly away does not exist.");
-    EXPECT_EQ(InputManager::GetActions().count("fly away"), 0u);
+    // The whole name as given, each NUL written as \0; nothing else is escaped.
+    const std::pair<std::string, std::string> names[] = {
+        {"fly away", "fly away"},
+        {"jump\0 high"s, "jump\\0 high"},
+        {"\0"s, "\\0"},
+        {"\0\0a\0"s, "\\0\\0a\\0"},
+        {"back\\0slash \xff", "back\\0slash \xff"},
+    };
+    for (const auto& [name, shown] : names) {
+        SCOPED_TRACE(shown);
+        EXPECT_EQ(ThrowMessage<std::runtime_error>([&] { InputManager::IsActionActive(name); }),
+                  "Input action: " + shown + " does not exist.");
+        EXPECT_EQ(InputManager::GetActions().count(name), 0u);
+    }
 }
 
 // What a layout makes of the key maps: the expected maps hold every entry.

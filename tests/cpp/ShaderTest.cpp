@@ -90,9 +90,11 @@ TEST(ShaderSourceTest, NamesThatAreNotRegularFilesCannotBeOpened)
     const std::string goodFile = dir.Write("good.shader", "#shader vertex\nv\n");
     for (const UnopenablePath& c : UnopenablePaths(dir, goodFile)) {
         SCOPED_TRACE(c.kind);
-        // The message is a C string: it ends at an embedded NUL.
-        const std::string expected = ("[OpenGL Shader Processing] Could not open shader file: " + c.path).c_str();
-        EXPECT_EQ(ThrowMessage<std::runtime_error>([&] { Shader::LoadSource(c.path); }), expected);
+        // The message names the whole path, the NUL written as \0, so that it
+        // does not name goodFile, which exists.
+        const std::string shown = c.path == goodFile + "\0.missing"s ? goodFile + "\\0.missing" : c.path;
+        EXPECT_EQ(ThrowMessage<std::runtime_error>([&] { Shader::LoadSource(c.path); }),
+                  "[OpenGL Shader Processing] Could not open shader file: " + shown);
     }
 }
 

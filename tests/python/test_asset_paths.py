@@ -59,10 +59,10 @@ def make_name(kind, good_file, tmp_path):
 
 
 def message_for(prefix, name, suffix=b""):
-    """What Python sees: the engine's bytes up to a NUL (the message is a C
-    string), with undecodable bytes escaped."""
+    """What Python sees: the whole name, each NUL written as the two
+    characters \\0, with undecodable bytes escaped."""
     raw = name if isinstance(name, bytes) else name.encode()
-    return (prefix + raw + suffix).split(b"\0")[0].decode("utf-8", "backslashreplace")
+    return (prefix + raw.replace(b"\0", b"\\0") + suffix).decode("utf-8", "backslashreplace")
 
 
 def spawn_with_shader(q, request, name):

@@ -132,10 +132,12 @@ def test_actions_are_shared_between_classes(q, creator, reader):
 @pytest.mark.parametrize("query", ["InputManager", "Application"])
 def test_unknown_action_message(q, query):
     owner = getattr(q, query)
-    for name in ("never-made", "", "with space"):
+    # The whole name, each NUL written as \0.
+    for name, shown in [("never-made",) * 2, ("",) * 2, ("with space",) * 2,
+                        ("a\0b", "a\\0b"), ("\0\0", "\\0\\0")]:
         with pytest.raises(RuntimeError) as raised:
             owner.is_action_active(name)
-        assert str(raised.value) == does_not_exist(name)
+        assert str(raised.value) == does_not_exist(shown)
 
 
 def test_action_names_as_bytes(q):

@@ -8,6 +8,8 @@
 
 #include <GLFW/glfw3.h>
 
+#include "GL-Core/NameForMessage.h"
+
 namespace quorbel {
 
 namespace {
@@ -100,7 +102,7 @@ bool InputManager::IsActionActive(const std::string& name)
     const auto& actions = GetActions();
     auto found = actions.find(name);
     if (found == actions.end())
-        throw std::runtime_error("Input action: " + name + " does not exist.");
+        throw std::runtime_error("Input action: " + NameForMessage(name) + " does not exist.");
 
     switch (found->second.trigger) {
     case Press:

@@ -11,6 +11,7 @@
 
 #include "GL-Core/AssetFile.h"
 #include "GL-Core/GLErrorCheck.h"
+#include "GL-Core/NameForMessage.h"
 #include "Renderer/EmbeddedAssets.h"
 
 namespace quorbel {
@@ -30,7 +31,7 @@ const BuiltInShader kBuiltInShaders[] = {
 
 std::string ReadWholeFile(const std::string& path)
 {
-    const std::string cannotOpen = "[OpenGL Shader Processing] Could not open shader file: " + path;
+    const std::string cannotOpen = "[OpenGL Shader Processing] Could not open shader file: " + NameForMessage(path);
     if (!IsOpenableRegularFile(path))
         throw std::runtime_error(cannotOpen);
     std::ifstream file(path, std::ios::in | std::ios::binary);
@@ -103,8 +104,8 @@ int Shader::GetUniformLocation(const std::string& name)
     const int location = glGetUniformLocation(m_RendererID, name.c_str());
     // Missing uniforms are not cached, so each set reports them again.
     if (location == -1) {
-        std::fprintf(stderr, "[OpenGL Shader Uniform](%s) : Shader uniform %s doesn't exist !\n", m_FilePath.c_str(),
-                     name.c_str());
+        std::fprintf(stderr, "[OpenGL Shader Uniform](%s) : Shader uniform %s doesn't exist !\n",
+                     NameForMessage(m_FilePath).c_str(), name.c_str());
         return -1;
     }
     m_UniformLocations[name] = location;
