@@ -113,33 +113,44 @@ def test_module_definition_and_slot_list(q):
 
 CHILD_SUBINTERPRETER = """
 import importlib, sys
-import _xxsubinterpreters as interpreters
-name, order = sys.argv[1], sys.argv[2]
+name, order, kind = sys.argv[1:4]
 if order == "main first":
     importlib.import_module(name)
-sub = interpreters.create()
-interpreters.run_string(sub, f'''
+code = f'''
 try:
     import {name}
-    print("sub:", "imported", flush=True)
+    print("sub:", "imported", {name}.Vec2(3, 4).x, flush=True)
 except ImportError as error:
     print("sub:", error, flush=True)
-''')
-interpreters.destroy(sub)
+'''
+if kind == "legacy":
+    # Shares the main interpreter's GIL and does not check extension modules.
+    import _testcapi
+    _testcapi.run_in_subinterp(code)
+else:
+    import _xxsubinterpreters as interpreters
+    sub = interpreters.create()
+    interpreters.run_string(sub, code)
+    interpreters.destroy(sub)
 q = importlib.import_module(name)
 print("main:", q.Vec2(1, 2).y, flush=True)
 """
 
 
 # Before 3.12 pybind11 would wait forever for the GIL in a sub-interpreter,
-# hence the timeout; 3.12 refuses the module by its declared slot.
+# hence the timeout. 3.12 refuses the module by its declared slot, which only
+# sub-interpreters that check extension modules read; the 3.10 build refuses
+# every sub-interpreter itself.
+@pytest.mark.parametrize("kind", ["checking", "legacy"])
 @pytest.mark.parametrize("order", ["sub first", "main first"])
-def test_subinterpreter_import_is_refused(q, order):
+def test_subinterpreter_import(q, order, kind):
     environment = dict(os.environ, PYTHONPATH=os.pathsep.join(
         [os.path.dirname(q.__file__), os.environ.get("PYTHONPATH", "")]))
-    child = subprocess.run([sys.executable, "-c", CHILD_SUBINTERPRETER, q.__name__, order],
+    child = subprocess.run([sys.executable, "-c", CHILD_SUBINTERPRETER, q.__name__, order, kind],
                            capture_output=True, text=True, timeout=60, env=environment)
     assert child.returncode == 0, child.stderr
-    assert child.stdout.splitlines() == [
-        f"sub: module {q.__name__} does not support loading in subinterpreters",
-        "main: 2.0"]
+    if kind == "legacy" and sys.version_info >= (3, 12):
+        sub = "sub: imported 3.0"
+    else:
+        sub = f"sub: module {q.__name__} does not support loading in subinterpreters"
+    assert child.stdout.splitlines() == [sub, "main: 2.0"]
