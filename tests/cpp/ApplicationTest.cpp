@@ -446,6 +446,8 @@ TEST_F(ApplicationTest, AfterQuitAHeldSceneIsClearedAndOutlivesTheContext)
     auto scene = app->MakeNewScene();
     auto sprite = SpawnColoured(*scene, {0, 0}, {10, 10}, {1, 0, 0, 1});
     auto label = scene->SpawnTextObject({0, 0}, "x", 12.0f);
+    sprite->AddCollisionBox({{0, 0}, 10, 10});
+    sprite->EnableAutoCollides();
 
     app->Quit();
 
@@ -453,11 +455,28 @@ TEST_F(ApplicationTest, AfterQuitAHeldSceneIsClearedAndOutlivesTheContext)
     EXPECT_EQ(ThrowMessage<std::out_of_range>([&] { label->SetText("y"); }), kMissingKeyMessage);
     EXPECT_EQ(ThrowMessage<std::out_of_range>([&] { sprite->AddCollisionBox({{0, 0}, 1, 1}); }),
               kMissingKeyMessage);
+    // The world that the held scene keeps alive holds no collision data either.
+    WorldContext& heldWorld = scene->GetWorld();
+    EXPECT_TRUE(heldWorld.collisionManager.GetBoxes().empty());
+    EXPECT_TRUE(heldWorld.collisionManager.GetAutoCollideIds().empty());
 
+    // Refused after Quit and after the next Init alike: nothing is built for
+    // the dead world, neither without a context nor in the next one.
+    const auto refusal = [](Scene& closed) {
+        return ThrowMessage<std::runtime_error>([&] { SpawnColoured(closed, {0, 0}, {10, 10}, {1, 0, 0, 1}); });
+    };
+    EXPECT_TRUE(StartsWith(refusal(*scene), "[Scene] "));
     Open(*app);
-    EXPECT_NE(&scene->GetWorld(), app->GetWorld().get());
-    app.reset();  // destruction closes the window like Quit
+    EXPECT_NE(&heldWorld, app->GetWorld().get());
+    EXPECT_TRUE(StartsWith(refusal(*scene), "[Scene] "));
+    EXPECT_EQ(heldWorld.meshManager.Find(2), nullptr);
+    EXPECT_THROW(heldWorld.materialManager.GetDesc(2), std::runtime_error);
+
+    auto last = app->MakeNewScene();
+    app.reset();  // destruction closes the window like Quit, and its scene with it
     EXPECT_FALSE(g_GLContextAlive);
+    EXPECT_TRUE(StartsWith(refusal(*last), "[Scene] "));
+    last.reset();
     scene.reset();  // releases the old world with no context: must not touch GL
     EXPECT_EQ(sprite->LockScene(), nullptr);
 }

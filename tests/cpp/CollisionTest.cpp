@@ -286,8 +286,8 @@ TEST_F(CollisionTest, BoxesOutliveAClearedSceneAndApplyToTheSameIdInTheNext)
     scene->Clear();
 
     auto next = std::make_shared<Scene>(world);
-    auto next1 = next->SpawnObject(QuadMesh({10, 10}), SpriteMaterial(false), {0, 0}, 0);
-    auto next2 = next->SpawnObject(QuadMesh({10, 10}), SpriteMaterial(false), {15, 0}, 0);
+    auto next1 = SpawnIn(*next, {0, 0});
+    auto next2 = SpawnIn(*next, {15, 0});
     ASSERT_EQ(next1->GetId(), first1->GetId());
     ASSERT_EQ(next2->GetId(), first2->GetId());
 

@@ -171,7 +171,7 @@ TEST_F(ObjectTest, InAClearedSceneLookupsAndCollisionWritesFail)
     ASSERT_EQ(collisions.GetBoxes().count(id), 1u);
     EXPECT_EQ(collisions.GetBoxes().at(id).size(), 1u);
     EXPECT_FALSE(collisions.IsAutoColliding(id));
-    // The check finds that box and then fails on the missing transform.
+    // The box is still there, but the sprite is not: even a check against itself fails.
     EXPECT_EQ(ThrowMessage<std::out_of_range>([&] { object->CollidesWith(*object); }), kMissingKeyMessage);
 }
 
@@ -198,9 +198,56 @@ TEST_F(ObjectTest, AfterTheSceneIsGoneHandlesAnswerZeroAndDoNothing)
     // The table's collision writes reached nothing in the world.
     EXPECT_FALSE(world->collisionManager.IsAutoColliding(id));
     auto next = std::make_shared<Scene>(world);
-    auto successor = next->SpawnObject(QuadMesh({10, 10}), SpriteMaterial(false), {0, 0}, 0);
-    auto far = next->SpawnObject(QuadMesh({10, 10}), SpriteMaterial(false), {50, 0}, 0);
+    auto successor = SpawnIn(*next, {0, 0});
+    auto far = SpawnIn(*next, {50, 0});
     EXPECT_FALSE(successor->CollidesWith(*far));  // still only the 10 x 10 box
+}
+
+enum SceneState { Live, Cleared, Gone };
+
+void Settle(std::shared_ptr<Scene>& scene, SceneState state)
+{
+    if (state == Cleared)
+        scene->Clear();
+    else if (state == Gone)
+        scene.reset();
+}
+
+// Two sprites with the same id, place and box, each in a scene of its own on
+// one world. An answer taken from the sprite that the other scene has under
+// that id would be true.
+TEST_F(ObjectTest, CollidesWithAnswersForTheSpritesOfBothHandles)
+{
+    struct Case {
+        const char* name;
+        SceneState mine;
+        SceneState theirs;
+        bool missing;  // out_of_range; otherwise the answer is false
+    };
+    const Case cases[] = {
+        {"BothLive", Live, Live, false},
+        {"TheirsCleared", Live, Cleared, true},
+        {"TheirsGone", Live, Gone, false},
+        {"MineCleared", Cleared, Live, true},
+        {"MineClearedTheirsGone", Cleared, Gone, true},
+        {"MineGoneTheirsCleared", Gone, Cleared, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartNewWorld();
+        auto mine = SpawnBoxed({0, 0});
+        auto theirScene = std::make_shared<Scene>(world);
+        auto theirs = SpawnIn(*theirScene, {0, 0});
+        ASSERT_EQ(theirs->GetId(), mine->GetId());  // and so it has the same box
+        Settle(scene, c.mine);
+        Settle(theirScene, c.theirs);
+
+        const auto ask = [&] { return mine->CollidesWith(*theirs); };
+        if (c.missing)
+            EXPECT_EQ(ThrowMessage<std::out_of_range>(ask), kMissingKeyMessage);
+        else
+            EXPECT_FALSE(ask());
+    }
 }
 
 } // namespace

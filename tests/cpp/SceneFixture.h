@@ -48,10 +48,13 @@ protected:
                         : MaterialDesc{"@embed/Shaders/Basic", false, "", 0};
     }
 
-    std::shared_ptr<Object> Spawn(types::Vec2 pos, bool textured = false)
+    // A 20 x 20 sprite at pos in the given scene, which may be another one on this world.
+    static std::shared_ptr<Object> SpawnIn(Scene& where, types::Vec2 pos, bool textured = false)
     {
-        return scene->SpawnObject(QuadMesh({10.0f, 10.0f}), SpriteMaterial(textured), pos, 0);
+        return where.SpawnObject(QuadMesh({10.0f, 10.0f}), SpriteMaterial(textured), pos, 0);
     }
+
+    std::shared_ptr<Object> Spawn(types::Vec2 pos, bool textured = false) { return SpawnIn(*scene, pos, textured); }
 
     // A sprite at pos with one box of the given half extents centred on it.
     std::shared_ptr<Object> SpawnBoxed(types::Vec2 pos, types::Vec2 halfExtents = {10.0f, 10.0f})

@@ -308,6 +308,25 @@ TEST_F(SceneTest, ClearEmptiesBatchesAndTextsButLeavesTheWorld)
     EXPECT_EQ(m_World->materialManager.Get(1).shader, 1u);
 }
 
+// A closed scene's next ids may name sprites of the scene that replaced it on
+// the same world, so it refuses sprites before any manager sees them. Labels
+// are its own records only.
+TEST_F(SceneTest, AClosedSceneRefusesSpritesBeforeTheManagersSeeThem)
+{
+    Spawn(Untextured(kBasic));
+    Label();
+    m_Scene->Close();
+    EXPECT_THROW(m_Scene->GetTransform(1), std::out_of_range);  // cleared too
+
+    EXPECT_EQ(ThrowMessage<std::runtime_error>([&] { Spawn(Textured(kTextureShader)); }),
+              "[Scene] Cannot spawn into a scene that its application has replaced or closed");
+
+    EXPECT_EQ(m_World->meshManager.Find(2), nullptr);
+    EXPECT_THROW(m_World->materialManager.GetDesc(2), std::runtime_error);
+    EXPECT_TRUE(m_Scene->BuildBatches().empty());
+    EXPECT_EQ(Label()->GetId(), 2);
+}
+
 TEST_F(SceneTest, ASceneWithoutASharedOwnerFailsAtTheHandle)
 {
     Scene unowned(m_World);

@@ -52,11 +52,16 @@ def xdotool(*args):
 class Window:
     """An initialised application with a scene, and its X window."""
 
-    def __init__(self, q):
+    def __init__(self, q, width=WIDTH, height=HEIGHT):
         self.q = q
+        self.size = (width, height)
         self.title = "quorbel-e2e-%d-%d" % (os.getpid(), next(_titles))
         self.app = q.Application(self.title, FONT)
-        assert self.app.init(WIDTH, HEIGHT) == 0
+        self.open()
+
+    def open(self):
+        """Opens the window (again, after quit) with a new scene."""
+        assert self.app.init(*self.size) == 0
         self.app.set_clear_color(*(c / 255 for c in BACKGROUND), 1)
         self.scene = self.app.make_new_scene()
         self.id = screen.find_window("^%s$" % self.title)
@@ -80,8 +85,9 @@ class Window:
 
 
 @pytest.fixture
-def window(q):
-    win = Window(q)
+def window(q, request):
+    """A window of WIDTH x HEIGHT, or of the size given by indirect parametrisation."""
+    win = Window(q, *getattr(request, "param", (WIDTH, HEIGHT)))
     yield win
     win.app.quit()
 
@@ -211,6 +217,47 @@ def test_set_text_replaces_the_label(window):
     label.set_text("")
     assert 0 < short_text * 4 < long_text
     assert window.frame().count(white) == 0
+
+
+# 400 x 200 pixels: one world unit per pixel, so a sprite of half size 10 covers
+# 400 pixels. A spawn into the replaced scene would take id 2, which names the
+# live blue sprite in the world's managers.
+@pytest.mark.parametrize("window", [(400, 200)], indirect=True)
+@pytest.mark.parametrize("replaced_by", ["make_new_scene", "quit-init"])
+def test_a_replaced_scene_cannot_spawn_into_the_live_one(window, replaced_by):
+    old = window.scene
+    sprite(window, (10, 10), (-100, 0), RED)
+    if replaced_by == "quit-init":
+        window.app.quit()
+        window.open()
+    else:
+        window.scene = window.app.make_new_scene()
+    first = sprite(window, (10, 10), (-100, 0), RED)
+    second = sprite(window, (10, 10), (100, 0), BLUE)
+    first.add_collision_box(0, 0, 10, 10)
+    second.add_collision_box(0, 0, 10, 10)
+    probe = window.scene.spawn_object(1, 1, BASIC, 110, 0, False, 0)  # transparent
+    probe.add_collision_box(0, 0, 1, 1)
+
+    def is_blue(rgb):
+        return close(rgb, BLUE)
+
+    def collision_answers():
+        hit = second.is_colliding()
+        return (second.collides_with(first), second.collides_with(probe), hit.collision,
+                hit.B.pos.x, hit.B.width)
+
+    assert window.frame().count(is_blue) == 400
+    answers = collision_answers()
+    assert answers == (False, True, True, 110.0, 1.0)
+
+    with pytest.raises(RuntimeError) as raised:
+        old.spawn_object(40, 40, BASIC, 0, 0, False, 0)
+    assert str(raised.value) == (
+        "[Scene] Cannot spawn into a scene that its application has replaced or closed")
+
+    assert window.frame().count(is_blue) == 400
+    assert collision_answers() == answers
 
 
 # ---------------------------------------------------------------------------

@@ -1,4 +1,5 @@
-"""Handles of a scene that was cleared (still held) or destroyed (let go)."""
+"""Handles of a scene that was cleared (still held) or destroyed (let go), and
+spawning into a cleared scene."""
 
 import gc
 
@@ -7,6 +8,8 @@ import pytest
 pytestmark = pytest.mark.display
 
 BASIC = "@embed/Shaders/Basic"
+SPAWN_REFUSED = "[Scene] Cannot spawn into a scene that its application has replaced or closed"
+MISSING = "invalid unordered_map<K, T> key"
 
 
 def xy(vec):
@@ -14,7 +17,7 @@ def xy(vec):
 
 
 def populate(scene):
-    """Two boxed sprites and a label."""
+    """Two boxed sprites that overlap, and a label."""
     sprite = scene.spawn_object(5, 5, BASIC, 1, 2, False, 0)
     other = scene.spawn_object(5, 5, BASIC, 0, 0, False, 0)
     sprite.add_collision_box(0, 0, 1, 1)
@@ -22,20 +25,64 @@ def populate(scene):
     return sprite, other, scene.spawn_text_object(0, 0, "x", 1)
 
 
-def end_scene(app, how):
-    if how == "new-scene":
-        app.make_new_scene()
-    else:
-        app.quit()
+# The ways an application lets go of its scene, each of which clears it.
+ENDINGS = ["new-scene", "quit", "app-end"]
 
 
-@pytest.fixture(params=["new-scene", "quit"])
-def handles(request, app):
+class Owner:
+    """An application of the test's own, so that the test can also end it by
+    letting go of it."""
+
+    def __init__(self, q):
+        self.q = q
+        self.app = None
+        self.current = None
+        self.open()
+
+    def open(self):
+        self.app = self.app or self.q.Application("quorbel test", "@embed/Font/Default")
+        assert self.app.init(320, 240) == 0
+
+    def new_scene(self):
+        self.current = self.app.make_new_scene()
+        return self.current
+
+    def end(self, how):
+        """Clears the current scene the way `how` names."""
+        if how == "new-scene":
+            self.new_scene()
+            return
+        self.current = None
+        if how == "quit":
+            self.app.quit()
+        else:
+            self.app = None
+            gc.collect()
+
+    def live_scene(self):
+        """The current scene; after quit or the application's end, one in a
+        new window."""
+        if self.current is None:
+            self.open()
+            self.new_scene()
+        return self.current
+
+
+@pytest.fixture
+def owner(q):
+    application = Owner(q)
+    yield application
+    if application.app:
+        application.app.quit()
+
+
+@pytest.fixture(params=ENDINGS)
+def handles(request, owner):
     """A sprite (boxed), a second sprite and a label, whose scene the
-    application has since cleared, by a new scene or by quit."""
-    scene = app.make_new_scene()
+    application has since cleared while the test still holds it."""
+    scene = owner.new_scene()
     sprite, other, label = populate(scene)
-    end_scene(app, request.param)
+    owner.end(request.param)
     return scene, sprite, other, label
 
 
@@ -64,13 +111,18 @@ COLLISION_WRITERS = {
     "add_collision_box": lambda o: o.add_collision_box(0, 0, 1, 1),
     "enable_auto_collides": lambda o: o.enable_auto_collides(),
 }
-SPRITE_MEMBERS = {**SPRITE_LOOKUPS, **COLLISION_WRITERS}
+# A live boxed sprite collides with itself; a cleared one is no longer there.
+COLLISION_QUESTIONS = {
+    "collides_with": lambda o: o.collides_with(o),
+    "is_colliding": lambda o: o.is_colliding(),
+}
+SPRITE_MEMBERS = {**SPRITE_LOOKUPS, **COLLISION_WRITERS, **COLLISION_QUESTIONS}
 
 
 @pytest.mark.parametrize("member", SPRITE_MEMBERS)
 def test_cleared_scene_sprite_members_raise_index_error(handles, member):
     _, sprite, _, _ = handles
-    with pytest.raises(IndexError, match="invalid unordered_map<K, T> key"):
+    with pytest.raises(IndexError, match=MISSING):
         SPRITE_MEMBERS[member](sprite)
 
 
@@ -81,28 +133,38 @@ def test_cleared_scene_label_lookups_raise_index_error(handles, member):
         LABEL_LOOKUPS[member](label)
 
 
-BOUNDS_ERROR = "at least one has no collision bounds"
+# A cleared sprite and a live one of the next scene. The live sprites have the
+# cleared ones' ids, places and boxes: an answer about the wrong sprite is True.
+ACROSS_SCENES = {
+    "asks-live": lambda old, live: old.collides_with(live),
+    "asked-by-live": lambda old, live: live.collides_with(old),
+}
 
 
-# A new scene takes the old boxes with it; after quit they stay in the world
-# that the held scene keeps, where the checks miss the positions instead.
-@pytest.mark.parametrize("how, collides_error, colliding_error", [
-    ("new-scene", RuntimeError, None),
-    ("quit", IndexError, IndexError),
-])
-def test_cleared_scene_collision_checks(app, how, collides_error, colliding_error):
-    scene = app.make_new_scene()  # held: its handles see it cleared, not gone
-    sprite, other, _ = populate(scene)
-    end_scene(app, how)
-    with pytest.raises(collides_error) as raised:
-        sprite.collides_with(other)
-    if collides_error is RuntimeError:
-        assert BOUNDS_ERROR in str(raised.value)
-    if colliding_error:
-        with pytest.raises(colliding_error):
-            sprite.is_colliding()
-    else:
-        assert not sprite.is_colliding()
+@pytest.mark.parametrize("question", ACROSS_SCENES)
+def test_cleared_sprite_against_the_next_scene_raises_index_error(owner, handles, question):
+    _, _, other, _ = handles
+    live, _, _ = populate(owner.live_scene())
+    with pytest.raises(IndexError, match=MISSING):
+        ACROSS_SCENES[question](other, live)
+
+
+@pytest.mark.parametrize("how", ENDINGS)
+def test_cleared_scene_refuses_sprites_but_records_labels(q, owner, how):
+    scene = owner.new_scene()
+    scene.spawn_object(5, 5, BASIC, 0, 0, False, 0)
+    owner.end(how)
+    with pytest.raises(RuntimeError) as raised:
+        scene.spawn_object(40, 40, BASIC, 0, 0, False, 0)
+    assert str(raised.value) == SPAWN_REFUSED
+    # Still refused while the next scene is in use (after quit or the
+    # application's end, in a new window).
+    owner.live_scene().spawn_object(5, 5, BASIC, 0, 0, False, 0)
+    with pytest.raises(RuntimeError) as raised:
+        scene.spawn_object(40, 40, BASIC, 0, 0, True, 0)
+    assert str(raised.value) == SPAWN_REFUSED
+    assert isinstance(scene.spawn_text_object(0, 0, "label", 1), q.TextObject)
+    owner.app.render()
 
 
 def test_restarted_levels_collide_only_through_their_own_boxes(app):
@@ -129,24 +191,27 @@ def test_restarted_levels_collide_only_through_their_own_boxes(app):
         app.render()
 
 
-@pytest.fixture(params=["new-scene", "quit"])
-def orphans(request, app):
+@pytest.fixture(params=ENDINGS)
+def orphans(request, owner):
     """Handles whose scene is gone: neither the application nor the script
     holds it any more."""
-    scene = app.make_new_scene()
+    scene = owner.new_scene()
     sprite, other, label = populate(scene)
     del scene
-    end_scene(app, request.param)
+    owner.end(request.param)
     gc.collect()
     return sprite, other, label
 
 
-def test_gone_scene_getters_read_zero(q, orphans):
+def test_gone_scene_getters_read_zero(q, owner, orphans):
     sprite, other, _ = orphans
     assert xy(sprite.pos) == (0.0, 0.0)
     assert xy(sprite.scale) == (0.0, 0.0)
     assert sprite.rot == 0.0
     assert sprite.collides_with(other) is False
+    live, _, _ = populate(owner.live_scene())
+    for question in ACROSS_SCENES.values():
+        assert question(other, live) is False
     hit = sprite.is_colliding()
     assert not hit and hit.collision is False
     assert hit.direction == q.Direction.Top
