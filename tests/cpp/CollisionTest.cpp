@@ -297,7 +297,9 @@ TEST_F(CollisionTest, BoxesOutliveAClearedSceneAndApplyToTheSameIdInTheNext)
 
     // Id 3 has boxes but no transform in the new scene: every search that reaches it fails.
     next2->MoveTo({100, 0});
-    EXPECT_EQ(ThrowMessage<std::out_of_range>([&] { next1->CollidesWith(*first3); }), kMissingKeyMessage);
+    EXPECT_EQ(ThrowMessage<std::out_of_range>(
+                  [&] { Collisions().CheckCollision(next1->GetId(), first3->GetId(), *next); }),
+              kMissingKeyMessage);
     EXPECT_EQ(ThrowMessage<std::out_of_range>([&] { Collisions().IsColliding(next1->GetId(), *next); }),
               kMissingKeyMessage);
     EXPECT_EQ(ThrowMessage<std::out_of_range>([&] { next1->Move({1, 0}); }), kMissingKeyMessage);
