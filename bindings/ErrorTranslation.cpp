@@ -18,13 +18,12 @@ PyObject* StandardPythonType(const std::exception& error)
 {
     if (dynamic_cast<const std::bad_alloc*>(&error))
         return PyExc_MemoryError;
-    if (dynamic_cast<const std::domain_error*>(&error)
-        || dynamic_cast<const std::invalid_argument*>(&error)
-        || dynamic_cast<const std::length_error*>(&error))
-        return PyExc_ValueError;
     if (dynamic_cast<const std::out_of_range*>(&error))
         return PyExc_IndexError;
-    if (dynamic_cast<const std::range_error*>(&error))
+    if (dynamic_cast<const std::domain_error*>(&error)
+        || dynamic_cast<const std::invalid_argument*>(&error)
+        || dynamic_cast<const std::length_error*>(&error)
+        || dynamic_cast<const std::range_error*>(&error))
         return PyExc_ValueError;
     if (dynamic_cast<const std::overflow_error*>(&error))
         return PyExc_OverflowError;

@@ -33,7 +33,6 @@ public:
     // Clears the scene for good: its application has replaced or closed it.
     // Its ids may belong to the next scene's sprites, so it spawns no more.
     void Close();
-    bool IsClosed() const { return m_Closed; }
 
     const std::vector<RenderEntry>& GetRenderQueue();
     // Valid until the next call or Clear.

@@ -31,7 +31,8 @@ const BuiltInShader kBuiltInShaders[] = {
 
 std::string ReadWholeFile(const std::string& path)
 {
-    const std::string cannotOpen = "[OpenGL Shader Processing] Could not open shader file: " + NameForMessage(path);
+    const std::string cannotOpen =
+        "[OpenGL Shader Processing] Could not open shader file: " + NameForMessage(path);
     if (!IsOpenableRegularFile(path))
         throw std::runtime_error(cannotOpen);
     std::ifstream file(path, std::ios::in | std::ios::binary);
