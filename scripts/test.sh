@@ -32,38 +32,11 @@ run_step() {
 jobs="$(nproc)"
 run_step "C++ tests (build/py312)" \
     ctest --test-dir build/py312 --output-on-failure --no-tests=error -j "$jobs"
-# LeakSanitizer's exit-time check crashes far less often without Mesa's
-# shader cache, so the sanitized tests run without it.
-sanitized_ctest() {
+run_step "C++ tests with sanitizers (build/asan)" \
     env ASAN_OPTIONS=detect_leaks=1 \
         LSAN_OPTIONS="suppressions=$QUORBEL_ROOT/tests/cpp/lsan.supp" \
         UBSAN_OPTIONS=print_stacktrace=1 \
-        MESA_SHADER_CACHE_DISABLE=true \
-    ctest --test-dir build/asan --output-on-failure --no-tests=error -j "$jobs" "$@"
-}
-
-# Under load, LeakSanitizer's own tracer can still crash at exit ("Tracer
-# caught signal 11") after a test has passed, before its check can finish. When
-# that is the only reason for every failure, the failed tests run once more;
-# any other failure stands.
-sanitized_tests() {
-    local output failures crashes
-    output="$(mktemp)"
-    if sanitized_ctest 2>&1 | tee "$output"; then
-        rm -f "$output"
-        return 0
-    fi
-    failures="$(grep -c '\*\*\*Failed\|\*\*\*Exception\|\*\*\*Timeout' "$output" || true)"
-    crashes="$(grep -c 'LeakSanitizer has encountered a fatal error' "$output" || true)"
-    rm -f "$output"
-    if [ "$failures" -eq 0 ] || [ "$failures" -ne "$crashes" ]; then
-        return 1
-    fi
-    log "LeakSanitizer itself crashed in $crashes test(s); running them once more"
-    sanitized_ctest --rerun-failed
-}
-
-run_step "C++ tests with sanitizers (build/asan)" sanitized_tests
+    ctest --test-dir build/asan --output-on-failure --no-tests=error -j "$jobs"
 for version in 3.12 3.10; do
     # pytest's exit code 5 (no tests collected) counts as a failure here.
     run_step "Python tests under $version ($(module_name "$version"))" \
