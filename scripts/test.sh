@@ -32,8 +32,14 @@ run_step() {
 jobs="$(nproc)"
 run_step "C++ tests (build/py312)" \
     ctest --test-dir build/py312 --output-on-failure --no-tests=error -j "$jobs"
+# intercept_tls_get_addr=0: once the GL driver is loaded, the leak checker's
+# tracking of dynamically loaded libraries' thread-local blocks can read a
+# garbage range from glibc's table of them (seen with GCC 12's runtime on
+# Debian 12), and its exit-time check then crashes ("Tracer caught signal 11")
+# after the test has passed. Without that tracking leaks are still found: the
+# heap, stacks and static thread-local storage are still scanned.
 run_step "C++ tests with sanitizers (build/asan)" \
-    env ASAN_OPTIONS=detect_leaks=1 \
+    env ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 \
         LSAN_OPTIONS="suppressions=$QUORBEL_ROOT/tests/cpp/lsan.supp" \
         UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build/asan --output-on-failure --no-tests=error -j "$jobs"
